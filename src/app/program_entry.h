@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+
+#include "app/run_modes.h"
+
+namespace ravelmoor {
+
+class SettingsFile;
+
+// What the entry asks of a platform. Creating a window runs its creation
+// handler at once; the first window created is the main window, and the
+// message loop runs until it closes.
+struct EntryPlatform {
+    std::function<void()> initialiseFramework;
+    std::function<RunModes()> examineArguments;
+    std::function<void()> createSaverWindow;
+    std::function<void()> createSetupDialog;
+    std::function<void()> runMessageLoop;
+};
+
+// The start sequence around the running flag COMMON/IS_RUNNING: read it,
+// write it true whatever it was, stop early when it was already true
+// (another copy runs), and write it false on every way out, errors
+// included. An error keeps travelling after that last write, to the
+// platform's last-resort handler.
+void RunProgram(SettingsFile& settings, const EntryPlatform& platform);
+
+}  // namespace ravelmoor

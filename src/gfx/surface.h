@@ -1,0 +1,68 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "gfx/colour.h"
+
+namespace ravelmoor {
+
+// A 32-bit drawing surface. It either owns its pixels or views memory that a
+// platform owns (a DIB section, a window's backing image), so the frame can be
+// drawn straight into what the platform presents.
+class Surface {
+public:
+    Surface() = default;
+    Surface(int width, int height);
+    static Surface View(Pixel* pixels, int width, int height, int stridePixels);
+
+    Surface(Surface&&) noexcept;
+    Surface& operator=(Surface&&) noexcept;
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int StridePixels() const { return stride_; }
+    bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
+
+    Pixel* Row(int y) { return pixels_ + static_cast<std::ptrdiff_t>(y) * stride_; }
+    const Pixel* Row(int y) const { return pixels_ + static_cast<std::ptrdiff_t>(y) * stride_; }
+    Pixel* Pixels() { return pixels_; }
+    const Pixel* Pixels() const { return pixels_; }
+    Pixel At(int x, int y) const { return Row(y)[x]; }
+
+private:
+    std::vector<Pixel> storage_;
+    Pixel* pixels_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    int stride_ = 0;
+};
+
+// An 8-bit surface whose pixels index a 256-entry colour table: the form of
+// a display in a 256-colour mode.
+class IndexedSurface {
+public:
+    IndexedSurface(int width, int height);
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
+    std::uint8_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
+    const std::uint8_t* Row(int y) const {
+        return pixels_.data() + static_cast<std::size_t>(y) * width_;
+    }
+    std::uint8_t At(int x, int y) const { return Row(y)[x]; }
+    ColourTable& Colours() { return colours_; }
+    const ColourTable& Colours() const { return colours_; }
+
+private:
+    int width_;
+    int height_;
+    std::vector<std::uint8_t> pixels_;
+    ColourTable colours_{};
+};
+
+}  // namespace ravelmoor

@@ -1,0 +1,68 @@
+#include "saver/caption_layout.h"
+
+#include <string>
+
+#include "saver/picture_set.h"
+#include "text/string_tokeniser.h"
+
+namespace ravelmoor {
+
+CaptionBox FootCaptionBox(std::int32_t surfaceWidth, std::int32_t surfaceHeight,
+                          std::int32_t pictureWidth) {
+    CaptionBox box;
+    box.left = surfaceWidth / 2 - pictureWidth / 2;
+    box.right = box.left + pictureWidth;
+    box.top = surfaceHeight - surfaceHeight / 4;
+    box.bottom = surfaceHeight;
+    return box;
+}
+
+CaptionBox FreeQuarterCaptionBox(std::int32_t surfaceWidth, std::int32_t surfaceHeight,
+                                 std::int32_t left, std::int32_t top, std::int32_t pictureWidth,
+                                 std::int32_t pictureHeight) {
+    const std::int32_t halfWidth = surfaceWidth / 2;
+    const std::int32_t halfHeight = surfaceHeight / 2;
+    CaptionBox box;
+    box.left = left > halfWidth ? 10 : halfWidth - 10;
+    box.top = top > halfHeight ? 10 : halfHeight - 10;
+
+    const bool columnsMeet = left <= box.left && box.left <= left + pictureWidth;
+    const bool topEdgeMeets = top <= box.top && box.top <= top + pictureHeight;
+    const bool bottomEdgeMeets =
+        top < box.top + halfHeight && box.top + halfHeight <= top + pictureHeight;
+    if (columnsMeet && (topEdgeMeets || bottomEdgeMeets)) {
+        box.top = box.top == 10 ? halfHeight - 10 : 10;
+    }
+    box.right = box.left + halfWidth;
+    box.bottom = box.top + halfHeight;
+    return box;
+}
+
+void TPictureSet::DrawCaption(Surface& surface, TextCanvas& canvas) const {
+    if (FCaption.empty()) return;
+    const auto& first = FImages->items[0];
+    const CaptionBox box =
+        FCaptionAtFoot
+            ? FootCaptionBox(surface.Width(), surface.Height(), first.Width())
+            : FreeQuarterCaptionBox(surface.Width(), surface.Height(), FLeft, FTop, first.Width(),
+                                    first.Height());
+    const std::int32_t boxWidth = box.right - box.left;
+    const std::int32_t lineHeight = canvas.TextHeight("Ag");
+
+    std::int32_t y = box.top + lineHeight;
+    TStringTokeniser tokeniser(FCaption);
+    tokeniser.FKeepDelimiter = true;
+    std::string line;
+    while (tokeniser.HasMoreTokens()) {
+        const std::string token = tokeniser.NextToken();
+        if (canvas.TextWidth(line + token) > boxWidth) {
+            canvas.TextOutAt(box.left, y, line);
+            y += canvas.TextHeight("Ag");
+            line.clear();
+        }
+        line += token;
+        if (!tokeniser.HasMoreTokens()) canvas.TextOutAt(box.left, y, line);
+    }
+}
+
+}  // namespace ravelmoor

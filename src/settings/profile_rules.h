@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace ravelmoor {
+
+// Longest text a settings read hands back; a longer value is cut after it.
+constexpr std::size_t kMaxProfileText = 2047;
+
+// Reads an integer as the profile functions do: leading blanks, then either
+// an optional sign and decimal digits within the signed 32-bit range, or an
+// unsigned hexadecimal number after "$", "x", "X", "0x" or "0X" with at most
+// eight significant digits (the top bit of 32 gives a negative value).
+// Anything else gives the default.
+std::int32_t parseProfileInt(std::string_view text, std::int32_t fallback);
+
+// The integer rule with 1 or 0 as default; anything but 0 is true.
+bool parseProfileBool(std::string_view text, bool fallback);
+
+// Removes blanks around a value and one pair of matching double or single
+// quotes, as the profile functions do for hand-edited files.
+std::string_view unquoteProfileValue(std::string_view raw);
+
+}  // namespace ravelmoor

@@ -1,0 +1,134 @@
+#include "settings/settings_file.h"
+
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <sstream>
+#include <system_error>
+
+#include "settings/file_ops.h"
+#include "settings/ini_document.h"
+#include "settings/profile_rules.h"
+#include "settings/settings_error.h"
+
+namespace ravelmoor {
+namespace {
+
+#if defined(_WIN32)
+constexpr std::string_view kNativeNewLine = "\r\n";
+#else
+constexpr std::string_view kNativeNewLine = "\n";
+#endif
+
+bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return false;
+    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return !in.bad();
+}
+
+// A name no other writer of the same folder picks, in this process or another.
+std::filesystem::path TemporaryBeside(const std::filesystem::path& path) {
+    static std::atomic<unsigned> counter{0};
+    static const unsigned long long processTag = [] {
+        std::random_device device;
+        return (static_cast<unsigned long long>(device()) << 32) ^ device() ^
+               static_cast<unsigned long long>(
+                   std::chrono::steady_clock::now().time_since_epoch().count());
+    }();
+    std::ostringstream name;
+    name << path.filename().string() << ".tmp-" << std::hex << processTag << "-" << counter++;
+    return path.parent_path() / name.str();
+}
+
+// Writers make their temporary files only while they hold the folder lock,
+// so any found by a lock holder were left by a writer that was killed.
+void RemoveStaleTemporaries(const std::filesystem::path& folder, const std::filesystem::path& path) {
+    const std::string prefix = path.filename().string() + ".tmp-";
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (entry.path().filename().string().starts_with(prefix)) {
+            std::filesystem::remove(entry.path(), ec);
+        }
+    }
+}
+
+}  // namespace
+
+SettingsFile::SettingsFile(std::filesystem::path path) : path_(std::move(path)) {}
+
+std::string SettingsFile::ReadRaw(std::string_view section, std::string_view key,
+                                  bool& found) const {
+    found = false;
+    std::string text;
+    if (!ReadWholeFile(path_, text)) return {};
+    const auto raw = IniDocument::Parse(text, kNativeNewLine).Find(section, key);
+    if (!raw) return {};
+    found = true;
+    std::string value(unquoteProfileValue(*raw));
+    if (value.size() > kMaxProfileText) value.resize(kMaxProfileText);
+    return value;
+}
+
+std::string SettingsFile::ReadString(std::string_view section, std::string_view key,
+                                     std::string_view fallback) const {
+    bool found = false;
+    std::string value = ReadRaw(section, key, found);
+    return found ? value : std::string(fallback);
+}
+
+std::int32_t SettingsFile::ReadInteger(std::string_view section, std::string_view key,
+                                       std::int32_t fallback) const {
+    bool found = false;
+    const std::string value = ReadRaw(section, key, found);
+    return found ? parseProfileInt(value, fallback) : fallback;
+}
+
+bool SettingsFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
+    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+}
+
+void SettingsFile::FailWrite() const { throw SettingsWriteError(path_.string()); }
+
+void SettingsFile::WriteString(std::string_view section, std::string_view key,
+                               std::string_view value) {
+    // A line break inside a value would end the line early and let the rest
+    // of the value stand in the file as keys of its own; such a value cannot
+    // be stored in this format, so the write is refused.
+    if (value.find_first_of("\r\n") != std::string_view::npos) FailWrite();
+
+    const std::filesystem::path folder =
+        path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) FailWrite();
+
+    FolderWriteLock lock(folder);
+    if (!lock.Held()) FailWrite();
+
+    RemoveStaleTemporaries(folder, path_);
+    std::string text;
+    if (std::filesystem::exists(path_, ec) && !ReadWholeFile(path_, text)) FailWrite();
+    IniDocument doc = IniDocument::Parse(text, kNativeNewLine);
+    doc.Set(section, key, value);
+
+    const std::filesystem::path temporary = TemporaryBeside(path_);
+    if (!WriteNewFileDurably(temporary, doc.Serialise()) ||
+        !ReplaceFileAtomically(temporary, path_)) {
+        std::filesystem::remove(temporary, ec);
+        FailWrite();
+    }
+}
+
+void SettingsFile::WriteInteger(std::string_view section, std::string_view key,
+                                std::int32_t value) {
+    WriteString(section, key, std::to_string(value));
+}
+
+void SettingsFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+    WriteString(section, key, value ? "1" : "0");
+}
+
+}  // namespace ravelmoor

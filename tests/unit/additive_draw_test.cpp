@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "gfx/draw.h"
+#include "test_pictures.h"
+
+namespace ravelmoor {
+namespace {
+
+using testing::MakeColourPicture;
+using testing::MakeItem;
+using testing::SolidItem;
+
+// The rule, channel by channel, written as plainly as possible.
+Pixel Reference(Pixel d, Pixel s, int intensity) {
+    Pixel out = kOpaque;
+    for (int shift : {0, 8, 16}) {
+        const int dc = static_cast<int>((d >> shift) & 0xFF);
+        const int sc = static_cast<int>((s >> shift) & 0xFF);
+        const int add = intensity >= 255 ? sc : (sc * intensity) / 256;
+        out |= static_cast<Pixel>(std::min(255, dc + add)) << shift;
+    }
+    return out;
+}
+
+TEST(AdditiveDraw, EveryIntensityMatchesTheRuleOnRandomPixels) {
+    std::mt19937 random(7);
+    auto any = [&] { return kOpaque | (random() & 0xFFFFFF); };
+    // Odd widths exercise both the vector body and the tail.
+    const PictureItem item = MakeItem(MakeColourPicture(37, 5, [&](int, int) { return any(); }));
+    for (int intensity = -2; intensity <= 300; ++intensity) {
+        Surface surface(40, 6);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 40; ++x) surface.Row(y)[x] = any();
+        }
+        std::vector<Pixel> before(surface.Pixels(), surface.Pixels() + 240);
+        DrawAdditive(surface, 2, 1, item, 0, intensity);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 40; ++x) {
+                const Pixel old = before[static_cast<size_t>(y * 40 + x)];
+                const bool inside = x >= 2 && x < 39 && y >= 1 && y < 6;
+                const Pixel expected =
+                    inside && intensity > 0
+                        ? Reference(old, item.picture->PixelAt(x - 2, y - 1), intensity)
+                        : old;
+                ASSERT_EQ(surface.At(x, y), expected) << "intensity " << intensity << " at " << x
+                                                      << "," << y;
+            }
+        }
+    }
+}
+
+TEST(AdditiveDraw, ClipsAtEveryEdge) {
+    const PictureItem item = SolidItem(4, 4, MakePixel(10, 20, 30));
+    for (auto [left, top] : {std::pair{-2, -2}, {4, 4}, {-3, 5}, {5, -3}, {-10, 0}, {6, 0}}) {
+        Surface surface(6, 6);
+        DrawAdditive(surface, left, top, item, 0, 255);
+        for (int y = 0; y < 6; ++y) {
+            for (int x = 0; x < 6; ++x) {
+                const bool inside = x >= left && x < left + 4 && y >= top && y < top + 4;
+                EXPECT_EQ(surface.At(x, y), inside ? MakePixel(10, 20, 30) : kBlackPixel);
+            }
+        }
+    }
+}
+
+TEST(AdditiveDraw, NothingForABadPatternOrAnEmptySurfaceOrPicture) {
+    const PictureItem item = SolidItem(2, 2, MakePixel(10, 20, 30));
+    Surface surface(4, 4);
+    DrawAdditive(surface, 0, 0, item, 1, 255);
+    DrawAdditive(surface, 0, 0, item, -1, 255);
+    DrawAdditive(surface, 0, 0, PictureItem{}, 0, 255);
+    EXPECT_EQ(surface.At(0, 0), kBlackPixel);
+    Surface empty(0, 0);
+    DrawAdditive(empty, 0, 0, item, 0, 255);  // must not touch memory
+}
+
+TEST(AdditiveDraw, KeyColouredPixelsLeaveTheFrameAlone) {
+    // A keyed picture over a background: black pixels of the title never
+    // darken or change what lies beneath; others add with a ceiling.
+    const PictureItem title = MakeItem(
+        MakeColourPicture(8, 1, [](int x, int) { return x % 2 ? MakePixel(200, 150, 0) : kBlackPixel; }),
+        true, MakeColourRef(0, 0, 0));
+    Surface surface(8, 1);
+    for (int x = 0; x < 8; ++x) surface.Row(0)[x] = MakePixel(100, 120, 140);
+    DrawAdditive(surface, 0, 0, title, 0, 255);
+    for (int x = 0; x < 8; ++x) {
+        EXPECT_EQ(surface.At(x, 0), x % 2 ? MakePixel(255, 255, 140) : MakePixel(100, 120, 140));
+    }
+}
+
+TEST(AdditiveDraw, KeyCountsOnlyWhenTheItemIsTransparent) {
+    PictureItem item = SolidItem(1, 1, MakePixel(16, 16, 16));
+    item.transparentColour = MakeColourRef(16, 16, 16);
+    Surface surface(1, 1);
+    DrawAdditive(surface, 0, 0, item, 0, 255);
+    EXPECT_EQ(surface.At(0, 0), MakePixel(16, 16, 16));
+    item.transparent = true;
+    Surface other(1, 1);
+    DrawAdditive(other, 0, 0, item, 0, 255);
+    EXPECT_EQ(other.At(0, 0), kBlackPixel);
+}
+
+TEST(AdditiveDraw, IndexedSurfaceCopiesIndicesWhateverTheIntensity) {
+    ColourTable table{};
+    table[3] = MakePaletteEntry(10, 20, 30);
+    table[9] = MakePaletteEntry(0, 0, 0);
+    const PictureItem item = MakeItem(
+        testing::MakeIndexedPicture(2, 1, table, [](int x, int) { return x == 0 ? 3 : 9; }), true, 0);
+    IndexedSurface surface(3, 1);
+    DrawAdditive(surface, 0, 0, item, 0, 0);
+    EXPECT_EQ(surface.At(0, 0), 0);
+    DrawAdditive(surface, 0, 0, item, 0, 1);
+    EXPECT_EQ(surface.At(0, 0), 3);
+    EXPECT_EQ(surface.At(1, 0), 0);  // key colour skipped
+}
+
+TEST(PlainDraw, CopiesAtAPointAndHonoursTheKey) {
+    Surface surface(4, 1);
+    Fill(surface, MakePixel(1, 2, 3));
+    PictureItem item = MakeItem(
+        MakeColourPicture(2, 1, [](int x, int) { return x ? MakePixel(9, 9, 9) : kBlackPixel; }));
+    DrawPlain(surface, 1, 0, item);
+    EXPECT_EQ(surface.At(1, 0), kBlackPixel);
+    EXPECT_EQ(surface.At(2, 0), MakePixel(9, 9, 9));
+    item.transparent = true;
+    Fill(surface, MakePixel(1, 2, 3));
+    DrawPlain(surface, 1, 0, item);
+    EXPECT_EQ(surface.At(1, 0), MakePixel(1, 2, 3));
+    EXPECT_EQ(surface.At(0, 0), MakePixel(1, 2, 3));
+}
+
+TEST(Surface, ViewDrawsIntoForeignMemoryWithItsStride) {
+    std::vector<Pixel> memory(6 * 2, 0);
+    Surface view = Surface::View(memory.data(), 4, 2, 6);
+    Fill(view, kBlackPixel);
+    EXPECT_EQ(memory[3], kBlackPixel);
+    EXPECT_EQ(memory[4], 0u);  // outside the width, inside the stride
+    EXPECT_EQ(memory[9], kBlackPixel);
+}
+
+}  // namespace
+}  // namespace ravelmoor
