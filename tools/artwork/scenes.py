@@ -1,0 +1,504 @@
+"""The scenes of the show.  Each function returns a float (h, w, 3) picture.
+
+Pairs share their geometry (same seeds, same castle) so the cross-fade from
+the first picture to the second reads as the same place at another moment.
+"""
+
+import numpy as np
+
+import paint as P
+from castle import Castle, crag, rim
+
+
+# ----------------------------------------------------------------- helpers
+
+def night_sky(h, w, seed, top=(4, 7, 20), mid=(16, 26, 58), low=(44, 56, 92), horizon=0.75):
+    return P.vgrad(h, w, [(0.0, top), (horizon * 0.55, mid), (horizon, low), (1.0, low)])
+
+
+def ridge(w, base, amp, scale, seed, octaves=5):
+    return base - amp * P.stretch(P.fbm1(w, scale, seed, octaves=octaves))
+
+
+def light_windows(img, castle, h, w, seed, lit, colour=(255, 190, 90), glow=0.9,
+                  glow_size=3.0, core=(255, 236, 170)):
+    """Lit windows: a hot core, the opening itself and a soft glow round it."""
+    win = castle.window_mask(h, w, lit, seed)
+    halo = P.blur(win, glow_size)
+    img = P.screen(img, colour, halo * glow * 2.2)
+    img = P.over(img, colour, np.clip(win * 1.2, 0, 1))
+    img = P.over(img, core, np.clip(win - 0.55, 0, 1) * 1.6)
+    return img
+
+
+def heather(h, w, seed, base, tint_a, tint_b, scale=6):
+    n = P.fbm(h, w, scale, seed, octaves=4, aspect=2.2)
+    return P.mix(np.broadcast_to(P.col(tint_a), (h, w, 3)),
+                 np.broadcast_to(P.col(tint_b), (h, w, 3)), P.stretch(n))
+
+
+def stone_wall(h, w, seed, course=7.0, block=16.0, mortar=0.9, offset_y=0.0, rough=1.0):
+    """Ashlar masonry: returns (albedo 0..1 map, mortar mask, bevel shading)."""
+    g = P.rng(seed)
+    yy, xx = P.grid(h, w)
+    yy = yy + offset_y
+    row = np.floor(yy / course).astype(int)
+    nrows = row.max() - row.min() + 2
+    shifts = g.random(nrows + 4) * block
+    widths = block * (0.7 + 0.6 * g.random(nrows + 4))
+    r0 = row - row.min()
+    sx = xx + shifts[r0]
+    bw = widths[r0]
+    col_i = np.floor(sx / bw).astype(int)
+    fx = sx / bw - col_i
+    fy = yy / course - row
+    # per-block tone
+    ids = (r0 * 7919 + col_i * 104729) % 65521
+    tone_table = g.random(65521)
+    tone = 0.78 + 0.32 * tone_table[ids]
+    edge_x = np.minimum(fx * bw, (1 - fx) * bw)
+    edge_y = np.minimum(fy * course, (1 - fy) * course)
+    mortar_m = 1 - P.smoothstep(mortar * 0.5, mortar * 0.5 + 0.8, np.minimum(edge_x, edge_y))
+    # light from upper left: top/left edges of each block catch it
+    bevel = np.where(fy * course < 1.3, 0.12, 0.0) + np.where(fx * bw < 1.2, 0.06, 0.0) \
+        - np.where((1 - fy) * course < 1.3, 0.14, 0.0)
+    grit = P.fbm(h, w, 3.0, seed + 3, octaves=3) - 0.5
+    stains = P.fbm(h, w, 40.0, seed + 5, octaves=4) - 0.5
+    albedo = tone * (1 + grit * 0.35 * rough + stains * 0.45)
+    return albedo, mortar_m, bevel
+
+
+def rain(h, w, seed, count, length, angle, alpha, width=0.6):
+    g = P.rng(seed)
+    s = P.Shapes(h, w)
+    dx, dy = np.sin(angle), np.cos(angle)
+    for _ in range(count):
+        x, y = g.random() * (w + 40) - 20, g.random() * (h + 20) - 10
+        ln = length * (0.6 + 0.8 * g.random())
+        lvl = int(255 * (0.35 + 0.65 * g.random()))
+        s.line([(x, y), (x + dx * ln, y + dy * ln)], width, fill=lvl)
+    return s.mask() * alpha
+
+
+def bolt(h, w, seed, x0, y0, x1, y1, branches=5):
+    """Lightning: a jagged main channel with forks; returns (core, glow)."""
+    g = P.rng(seed)
+    s = P.Shapes(h, w)
+    thin = P.Shapes(h, w)
+
+    def channel(xa, ya, xb, yb, n, jag, width, target):
+        pts = [(xa, ya)]
+        for i in range(1, n):
+            t = i / n
+            x = xa + (xb - xa) * t + (g.random() - 0.5) * jag
+            y = ya + (yb - ya) * t + (g.random() - 0.5) * jag * 0.3
+            pts.append((x, y))
+        pts.append((xb, yb))
+        target.line(pts, width)
+        return pts
+
+    main = channel(x0, y0, x1, y1, 26, 14.0, 1.3, s)
+    for _ in range(branches):
+        i = int(g.integers(3, 18))
+        bx, by = main[i]
+        ln = 18 + 34 * g.random()
+        ang = (g.random() - 0.5) * 1.6
+        ex, ey = bx + np.sin(ang) * ln + (g.random() - 0.5) * 12, by + np.cos(ang) * ln * 0.8
+        sub = channel(bx, by, ex, ey, 9, 8.0, 0.7, thin)
+        if g.random() < 0.6:
+            j = int(g.integers(2, 7))
+            cx, cy = sub[j]
+            channel(cx, cy, cx + (g.random() - 0.5) * 26, cy + 10 + 14 * g.random(), 6, 6.0, 0.5,
+                    thin)
+    core = np.maximum(s.mask(), thin.mask() * 0.75)
+    return core, P.blur(core, 2.0) * 0.8 + P.blur(core, 9.0) * 1.6
+
+
+def trunk(s, x, top, bottom, width, lean, seed, branches=4, taper=0.55):
+    """A tree trunk with a few upward branches, drawn into Shapes s."""
+    g = P.rng(seed)
+    n = 10
+    left, right = [], []
+    for i in range(n + 1):
+        t = i / n
+        y = bottom + (top - bottom) * t
+        cx = x + lean * t * t * 20 + (g.random() - 0.5) * width * 0.08
+        half = width * 0.5 * (1 - taper * t) * (1.25 if t < 0.08 else 1.0)
+        left.append((cx - half, y))
+        right.append((cx + half, y))
+    s.poly(left + right[::-1])
+    for _ in range(branches):
+        t = 0.35 + 0.6 * g.random()
+        y = bottom + (top - bottom) * t
+        cx = x + lean * t * t * 20
+        side = -1 if g.random() < 0.5 else 1
+        ln = width * (2.0 + 3.0 * g.random())
+        pts = [(cx, y), (cx + side * ln * 0.6, y - ln * 0.5),
+               (cx + side * ln, y - ln * (0.9 + 0.5 * g.random()))]
+        s.line(pts, max(0.6, width * 0.22 * (1 - t * 0.5)))
+
+
+# ------------------------------------------------------------- set 1: castle
+
+def _set1_castle():
+    c = Castle()
+    base = 128.0
+    c.wall(58, 148, 104, base + 6, merlon=2.2)
+    c.tower(62, base + 4, 13, 44, roof="cone", roof_h=20, windows=2)
+    c.tower(144, base + 6, 12, 38, roof="cone", roof_h=17, windows=2)
+    c.block(80, 80, 124, base)                      # the keep
+    c.merlons(80, 124, 80, 2.4)
+    c.tower(84, 82, 7, 16, roof="cone", roof_h=10, corbel=1.0, windows=0)
+    c.tower(120, 82, 7, 16, roof="cone", roof_h=10, corbel=1.0, windows=0)
+    c.tower(102, 80, 11, 32, roof="spire", roof_h=34, windows=2)
+    c.tower(132, base, 8, 46, roof="cone", roof_h=16, windows=2)
+    c.gate(102, base + 1, 9, 14)
+    for (x, y) in ((90, 90), (96, 96), (108, 96), (114, 90), (90, 108), (114, 108),
+                   (74, 112), (130, 112), (102, 104)):
+        c.window(x, y, 2.0, 4.8)
+    return c
+
+
+def set1(night):
+    h, w = 202, 200
+    seed = 11
+    cst = _set1_castle()
+    sil = cst.silhouette(h, w)
+    rock = crag(w, 200, 102, 122, 150, seed + 1, rough=0.22)
+    rock_m = P.below(rock, h)
+    far = ridge(w, 150, 22, 60, seed + 2)
+    far_m = P.below(far, h)
+    near = ridge(w, 194, 26, 70, seed + 3) + np.linspace(-8, 10, w)
+    near_m = P.below(near, h)
+    if not night:
+        sky = P.vgrad(h, w, [(0.0, (34, 40, 92)), (0.30, (92, 70, 128)), (0.52, (196, 104, 98)),
+                             (0.66, (246, 158, 86)), (0.74, (255, 206, 128)), (1.0, (255, 214, 140))])
+        sky = P.screen(sky, (255, 170, 90), P.radial_glow(h, w, 150, 150, 60) * 0.7)
+        dens, _ = P.clouds(h, w, seed + 4, 46, 0.46, aspect=4.0)
+        band = P.smoothstep(0.05, 0.25, np.linspace(0, 1, h))[:, None] * \
+            (1 - P.smoothstep(0.5, 0.68, np.linspace(0, 1, h)))[:, None]
+        dens = dens * band
+        under = P.lit_edges(dens, 0, 1, 3)
+        cloud_col = P.vgrad(h, w, [(0.0, (70, 56, 104)), (0.4, (120, 76, 112)), (0.65, (170, 92, 96))])
+        img = P.over(sky, cloud_col, dens * 0.85)
+        img = P.screen(img, (255, 150, 90), under * 0.9)
+        img = P.over(img, (150, 92, 120), far_m * 0.75)
+        img = P.over(img, (104, 62, 96), P.below(far + 8, h) * 0.6)
+        fog = P.fog_band(h, w, 168, 14, seed + 5, 0.8)
+        stone = (58, 34, 62)
+        img = P.over(img, stone, rock_m)
+        img = P.over(img, (46, 26, 54), sil)
+        img = P.screen(img, (255, 150, 90), rim(sil, 1, 0) * 0.35 + rim(rock_m, 1, 0) * 0.25)
+        img = light_windows(img, cst, h, w, seed + 6, 0.35, colour=(255, 170, 70), glow=0.35,
+                            glow_size=2.0)
+        img = P.over(img, (214, 132, 120), fog * 0.55)
+        img = P.over(img, (34, 20, 36), near_m)
+        img = img * P.vignette(h, w, 0.25)[..., None]
+    else:
+        sky = night_sky(h, w, seed, top=(3, 5, 16), mid=(12, 20, 50), low=(36, 46, 84), horizon=0.74)
+        fade = P.smoothstep(150, 40, P.grid(h, w)[0])
+        sky = sky + P.stars(h, w, 260, seed + 7, bright=0.85, fade=fade)
+        sky = P.moon(sky, 46, 40, 11, seed + 8, halo_strength=0.6)
+        dens, _ = P.clouds(h, w, seed + 4, 46, 0.40, aspect=4.0)
+        band = P.smoothstep(0.05, 0.25, np.linspace(0, 1, h))[:, None] * \
+            (1 - P.smoothstep(0.5, 0.68, np.linspace(0, 1, h)))[:, None]
+        dens = dens * band
+        moonlit = P.lit_edges(dens, -1, -1, 3)
+        img = P.over(sky, (22, 28, 52), dens * 0.8)
+        img = P.screen(img, (150, 170, 210), moonlit * 0.7)
+        img = P.over(img, (22, 28, 52), far_m * 0.85)
+        img = P.over(img, (16, 20, 40), P.below(far + 8, h) * 0.7)
+        fog = P.fog_band(h, w, 168, 14, seed + 5, 0.8)
+        img = P.over(img, (16, 17, 32), rock_m)
+        img = P.over(img, (12, 13, 26), sil)
+        img = P.screen(img, (120, 140, 190), rim(sil, -1, 0) * 0.35 + rim(rock_m, -1, -1) * 0.25)
+        img = light_windows(img, cst, h, w, seed + 6, 0.8)
+        img = P.over(img, (70, 84, 120), fog * 0.5)
+        img = P.over(img, (8, 9, 18), near_m)
+        img = img * P.vignette(h, w, 0.35)[..., None]
+    return P.finish(img + P.grain(h, w, seed + 9)[..., None])
+
+
+# -------------------------------------------------------- set 2: lake tower
+
+def _set2_above(h, w, night, seed):
+    wl = 168
+    if not night:
+        sky = P.vgrad(h, w, [(0.0, (52, 58, 112)), (0.25, (120, 92, 140)), (0.45, (224, 130, 104)),
+                             (0.58, (252, 186, 110)), (0.64, (255, 222, 150)), (1.0, (255, 222, 150))])
+        sky = P.screen(sky, (255, 200, 120), P.radial_glow(h, w, 58, 160, 55) * 0.9)
+        sky = P.screen(sky, (255, 240, 200), P.radial_glow(h, w, 58, 160, 9) * 1.0)
+        dens, _ = P.clouds(h, w, seed + 1, 40, 0.42, aspect=5.0)
+        yb = np.linspace(0, 1, h)[:, None]
+        dens = dens * P.smoothstep(0.08, 0.22, yb) * (1 - P.smoothstep(0.45, 0.6, yb))
+        under = P.lit_edges(dens, 0, 1, 2)
+        img = P.over(sky, (110, 74, 110), dens * 0.8)
+        img = P.screen(img, (255, 170, 100), under)
+        hill = (86, 60, 96)
+        tower_c, tower_rim = (44, 28, 54), (255, 160, 90)
+    else:
+        sky = night_sky(h, w, seed, top=(3, 6, 18), mid=(12, 22, 54), low=(40, 54, 92), horizon=0.62)
+        fade = P.smoothstep(160, 40, P.grid(h, w)[0])
+        sky = sky + P.stars(h, w, 300, seed + 7, bright=0.85, fade=fade)
+        sky = P.moon(sky, 58, 62, 13, seed + 8, halo_strength=0.7)
+        dens, _ = P.clouds(h, w, seed + 1, 40, 0.34, aspect=5.0)
+        yb = np.linspace(0, 1, h)[:, None]
+        dens = dens * P.smoothstep(0.08, 0.22, yb) * (1 - P.smoothstep(0.45, 0.6, yb))
+        lit = P.lit_edges(dens, -1, -1, 2)
+        img = P.over(sky, (20, 28, 54), dens * 0.8)
+        img = P.screen(img, (150, 170, 210), lit * 0.8)
+        hill = (18, 24, 46)
+        tower_c, tower_rim = (12, 14, 28), (140, 160, 210)
+    far = ridge(w, wl - 2, 18, 45, seed + 2) + np.where(np.arange(w) > 120, -4, 6)
+    img = P.over(img, hill, P.below(far, h) * 0.9)
+    trees = ridge(w, wl - 1, 7, 5, seed + 3, octaves=3)
+    img = P.over(img, tuple(np.array(hill) * 0.7), P.below(trees, h))
+    # tower on its islet
+    c = Castle()
+    isle = crag(w, wl + 2, 128, wl - 16, 84, seed + 4, rough=0.3)
+    c.tower(128, wl - 12, 24, 96, roof="cone", roof_h=30, corbel=2.5, windows=4, window_w=2.6)
+    c.tower(113, wl - 10, 9, 30, roof="turret", roof_h=9, windows=1)
+    c.wall(100, 150, wl - 32, wl - 8, merlon=2.0)
+    c.tower(150, wl - 8, 8, 34, roof="cone", roof_h=12, windows=1)
+    sil = np.maximum(c.silhouette(h, w), P.below(isle, h))
+    img = P.over(img, tower_c, sil)
+    img = P.screen(img, tower_rim, rim(sil, -1, 0) * (0.5 if not night else 0.45))
+    # a cylinder shading on the round tower: lit side, falling into shadow
+    yy, xx = P.grid(h, w)
+    cyl = np.clip(1 - np.abs((xx - 120) / 12.0), 0, 1) * (xx < 134) * (xx > 114)
+    img = P.screen(img, tower_rim, cyl * sil * (0.12 if night else 0.18))
+    if night:
+        img = light_windows(img, c, h, w, seed + 5, 0.85, glow=0.9)
+    else:
+        img = light_windows(img, c, h, w, seed + 5, 0.3, colour=(255, 170, 80), glow=0.3,
+                            glow_size=2.0)
+    return img, wl
+
+
+def set2(night):
+    h, w = 263, 200
+    seed = 21
+    above, wl = _set2_above(h, w, night, seed)
+    yy, xx = P.grid(h, w)
+    img = above.copy()
+    depth = np.clip((yy - wl) / (h - wl), 0, 1)
+    # Ripples: horizontal wavelets that get longer towards the viewer.
+    rip = P.fbm(h, w, 6, seed + 9, octaves=4, aspect=8.0) - 0.5
+    src_y = wl - (yy - wl) * 1.0 - rip * (2 + 10 * depth)
+    src_x = xx + rip * (1.5 + 4 * depth)
+    sy = np.clip(src_y.astype(int), 0, wl - 1)
+    sx = np.clip(src_x.astype(int), 0, w - 1)
+    refl = above[sy, sx]
+    water_tint = P.col((24, 30, 54)) if night else P.col((70, 56, 90))
+    refl = refl * 0.72 + water_tint * 0.18
+    streak = P.fbm(h, w, 3, seed + 10, octaves=3, aspect=12.0)
+    refl = refl * (0.85 + 0.3 * streak[..., None])
+    if night:
+        # Glitter path under the moon.
+        path = np.exp(-((xx - 58) / (8 + 22 * depth)) ** 2)
+        sparkle = P.smoothstep(0.58, 0.75, streak) * path * (yy > wl + 3)
+        refl = P.screen(refl, (230, 230, 210), sparkle * 1.2)
+    else:
+        path = np.exp(-((xx - 58) / (10 + 30 * depth)) ** 2)
+        sparkle = P.smoothstep(0.55, 0.72, streak) * path * (yy > wl + 2)
+        refl = P.screen(refl, (255, 220, 150), sparkle * 1.0)
+    water = yy >= wl
+    img = np.where(water[..., None], refl, img)
+    # A thin bright line where the far water meets the shore.
+    img = P.screen(img, (200, 190, 200) if not night else (90, 110, 150),
+                   np.exp(-((yy - wl - 0.5) / 0.7) ** 2) * 0.25)
+    img = img * P.vignette(h, w, 0.35)[..., None]
+    return P.finish(img + P.grain(h, w, seed + 11)[..., None])
+
+
+# --------------------------------------------------------------- background
+
+def background():
+    h, w = 240, 320
+    seed = 91
+    sky = night_sky(h, w, seed, top=(1, 2, 6), mid=(8, 12, 30), low=(22, 28, 52), horizon=0.78)
+    fade = P.smoothstep(190, 60, P.grid(h, w)[0])
+    sky = sky + P.stars(h, w, 340, seed + 1, bright=0.6, fade=fade)
+    sky = P.moon(sky, 252, 50, 9, seed + 2, halo_strength=0.5, phase=(-0.45, -0.1))
+    dens, _ = P.clouds(h, w, seed + 3, 60, 0.35, aspect=5.0)
+    yb = np.linspace(0, 1, h)[:, None]
+    dens = dens * P.smoothstep(0.1, 0.3, yb) * (1 - P.smoothstep(0.5, 0.7, yb))
+    img = P.over(sky, (14, 18, 36), dens * 0.7)
+    img = P.screen(img, (100, 116, 160), P.lit_edges(dens, 1, -1, 2) * 0.35)
+    far = ridge(w, 190, 26, 80, seed + 4)
+    img = P.over(img, (14, 17, 32), P.below(far, h) * 0.9)
+    c = Castle()
+    base = 184.0
+    c.wall(96, 230, 152, base, merlon=2.4)
+    c.tower(100, base, 14, 52, roof="cone", roof_h=24, windows=2)
+    c.tower(226, base, 14, 46, roof="cone", roof_h=22, windows=2)
+    c.block(130, 112, 190, base)
+    c.merlons(130, 190, 112, 2.6)
+    c.tower(135, 114, 8, 18, roof="cone", roof_h=11, windows=0)
+    c.tower(185, 114, 8, 18, roof="cone", roof_h=11, windows=0)
+    c.tower(160, 112, 13, 38, roof="spire", roof_h=42, windows=2)
+    c.tower(208, base, 9, 60, roof="cone", roof_h=18, windows=2)
+    c.tower(118, base, 8, 40, roof="turret", roof_h=9, windows=1)
+    c.gate(160, base, 10, 16)
+    for (x, y) in ((145, 124), (175, 124), (152, 140), (168, 140), (160, 130)):
+        c.window(x, y, 2.2, 5.0)
+    hill = crag(w, 240, 162, 178, 260, seed + 5, rough=0.2)
+    sil = np.maximum(c.silhouette(h, w), P.below(hill, h))
+    img = P.over(img, (7, 8, 16), sil)
+    img = P.screen(img, (90, 110, 160), rim(sil, 1, -1) * 0.3)
+    img = light_windows(img, c, h, w, seed + 6, 0.55, glow=0.6)
+    fog = P.fog_band(h, w, 200, 12, seed + 7, 0.7, scale=60)
+    img = P.over(img, (30, 36, 60), fog * 0.5)
+    # Let every edge sink to black: the picture sits on a black screen.
+    yy, xx = P.grid(h, w)
+    ex = P.smoothstep(0, 60, xx) * P.smoothstep(w, w - 60, xx)
+    ey = P.smoothstep(0, 26, yy) * P.smoothstep(h, h - 40, yy)
+    img = img * (ex * ey)[..., None] * P.vignette(h, w, 0.3)[..., None]
+    return P.finish(img + P.grain(h, w, seed + 8, 0.006)[..., None] * (ex * ey)[..., None])
+
+
+# ---------------------------------------------------------------- set 5: moor
+
+def set5(strike):
+    h, w = 202, 200
+    seed = 51
+    yy, xx = P.grid(h, w)
+    hz = 138
+    base = P.vgrad(h, w, [(0.0, (22, 26, 34)), (0.5, (40, 46, 58)), (0.68, (62, 66, 76)), (1.0, (62, 66, 76))])
+    d1, n1 = P.clouds(h, w, seed + 1, 50, 0.7, softness=0.3, aspect=2.2)
+    d2, n2 = P.clouds(h, w, seed + 2, 24, 0.55, softness=0.25, aspect=3.0)
+    shade = P.lit_edges(d2, 0, -1, 3)
+    sky = P.over(base, (16, 18, 24), d1 * 0.7)
+    sky = P.over(sky, (30, 34, 44), d2 * 0.6)
+    sky = P.screen(sky, (90, 96, 110), shade * 0.35)
+    # moor: layered swells
+    hills = [ridge(w, hz + 8, 12, 70, seed + 3), ridge(w, hz + 24, 14, 60, seed + 4),
+             ridge(w, hz + 44, 14, 55, seed + 5)]
+    c = Castle()
+    cb = 128.0
+    c.wall(126, 164, cb - 8, cb, merlon=1.3)
+    c.tower(130, cb, 7, 24, roof="cone", roof_h=9, windows=1, window_w=1.2)
+    c.tower(148, cb - 4, 8, 30, roof="flat", windows=1, window_w=1.2)
+    c.tower(162, cb, 6, 18, roof="cone", roof_h=8, windows=0)
+    hillc = crag(w, hz + 12, 146, cb - 2, 80, seed + 6, rough=0.15)
+    csil = np.maximum(c.silhouette(h, w), P.below(hillc, h))
+    if strike:
+        core, glow = bolt(h, w, seed + 7, 96, 20, 112, hz + 8, branches=6)
+        flash = np.clip(P.radial_glow(h, w, 104, 70, 120, 1.0), 0, 1)
+        sky = sky * 0.6 + P.col((150, 160, 190)) * flash[..., None] * (0.3 + 0.7 * (1 - d1[..., None]))
+        sky = P.screen(sky, (170, 180, 230), P.lit_edges(d2, 0, 1, 2) * flash * 1.2)
+        img = sky
+        cols = [(52, 54, 70), (38, 40, 54), (26, 28, 38)]
+        img = P.over(img, (20, 22, 32), csil)
+        img = P.screen(img, (220, 226, 255), rim(csil, -1, 0) * 0.7)
+        for hgt, cc in zip(hills, cols):
+            m = P.below(hgt, h)
+            img = P.over(img, cc, m)
+            img = P.screen(img, (170, 180, 220), rim(m, 0, -1) * 0.6)
+        img = P.screen(img, (180, 190, 240), glow * 0.9)
+        img = P.over(img, (250, 250, 255), core)
+        img = P.screen(img, (255, 255, 255), P.blur(core, 0.8) * 0.8)
+        r = rain(h, w, seed + 8, 380, 14, 0.22, 0.55)
+        img = P.screen(img, (200, 210, 240), r)
+        img = P.screen(img, (120, 130, 170), np.exp(-((yy - 142) / 9) ** 2) * 0.35 * flash)
+    else:
+        img = sky
+        cols = [(30, 30, 38), (24, 22, 30), (16, 14, 20)]
+        img = P.over(img, (20, 22, 30), csil)
+        img = light_windows(img, c, h, w, seed + 9, 0.7, glow=0.5, glow_size=1.5)
+        for i, (hgt, cc) in enumerate(zip(hills, cols)):
+            m = P.below(hgt, h)
+            tex = heather(h, w, seed + 20 + i, 0, cc, tuple(np.array(cc) * np.array([1.5, 1.1, 1.4])))
+            img = P.over(img, tex, m)
+        r = rain(h, w, seed + 8, 380, 14, 0.22, 0.3)
+        img = P.screen(img, (120, 130, 150), r)
+        mist = P.fog_band(h, w, hz + 4, 10, seed + 10, 0.8)
+        img = P.over(img, (70, 74, 86), mist * 0.5)
+    img = img * P.vignette(h, w, 0.4)[..., None]
+    return P.finish(img + P.grain(h, w, seed + 11)[..., None])
+
+
+# -------------------------------------------------------------- set 7: forest
+
+def set7(moonrise):
+    h, w = 202, 200
+    seed = 71
+    yy, xx = P.grid(h, w)
+    vx, vy = 100, 122
+    if moonrise:
+        sky = P.vgrad(h, w, [(0.0, (10, 14, 32)), (0.35, (30, 40, 74)), (0.6, (76, 86, 116)), (1.0, (90, 96, 120))])
+        sky = P.screen(sky, (255, 226, 170), P.radial_glow(h, w, 112, 78, 45) * 0.6)
+        sky = P.moon(sky, 112, 78, 20, seed + 1, colour=(255, 236, 196), halo=(255, 200, 140),
+                     halo_strength=0.7)
+        mist_c = (120, 130, 160)
+    else:
+        sky = P.vgrad(h, w, [(0.0, (36, 42, 52)), (0.5, (84, 92, 100)), (1.0, (110, 116, 120))])
+        mist_c = (120, 126, 130)
+    img = sky
+    # distant castle, veiled
+    c = Castle()
+    cb = 112.0
+    c.wall(76, 128, cb - 12, cb, merlon=1.6)
+    c.tower(82, cb, 8, 32, roof="cone", roof_h=13, windows=1, window_w=1.4)
+    c.tower(104, cb - 6, 10, 42, roof="spire", roof_h=20, windows=2, window_w=1.4)
+    c.tower(124, cb, 7, 26, roof="cone", roof_h=10, windows=1, window_w=1.4)
+    hill = ridge(w, cb + 8, 10, 50, seed + 2)
+    sil = np.maximum(c.silhouette(h, w), P.below(hill, h))
+    far_c = (54, 60, 84) if moonrise else (70, 76, 86)
+    img = P.over(img, far_c, sil * 0.85)
+    if moonrise:
+        img = P.screen(img, (255, 220, 160), rim(sil, 1, -1) * 0.4)
+        img = light_windows(img, c, h, w, seed + 3, 0.8, glow=0.6, glow_size=1.5)
+    img = P.over(img, mist_c, P.fog_band(h, w, cb + 4, 14, seed + 4, 0.9) * 0.6)
+    # path converging to the vanishing point
+    ground = P.vgrad(h, w, [(0.0, (40, 44, 40)), (0.6, (34, 36, 34)), (1.0, (20, 22, 20))])
+    gmask = P.smoothstep(vy - 1, vy + 3, yy)
+    img = P.over(img, ground, gmask)
+    t = np.clip((yy - vy) / (h - vy), 0, 1)
+    half = 2 + t * 70 + (P.fbm1(h, 12, seed + 5)[:, None] - 0.5) * 8 * t
+    wob = np.sin(t * 4.0) * 8 * t
+    path = np.clip(half - np.abs(xx - vx - wob) + 0.5, 0, 1) * (yy > vy)
+    pcol = (112, 104, 92) if not moonrise else (104, 108, 128)
+    ptex = P.fbm(h, w, 4, seed + 6, octaves=3)
+    img = P.over(img, P.col(pcol) * (0.75 + 0.5 * ptex[..., None]) * (0.6 + 0.4 * t[..., None]), path)
+    # tree layers: far pale, near dark
+    layers = [(18, 1.2, 3.5, (82, 88, 96) if not moonrise else (44, 52, 78), 0.7),
+              (10, 2.5, 7.0, (48, 52, 58) if not moonrise else (24, 28, 46), 0.9),
+              (5, 5.0, 15.0, (18, 19, 22) if not moonrise else (9, 10, 18), 1.0)]
+    g = P.rng(seed + 7)
+    for li, (count, wmin, wmax, tc, a) in enumerate(layers):
+        s = P.Shapes(h, w)
+        for k in range(count):
+            side = -1 if k % 2 == 0 else 1
+            spread = (0.25 + 0.75 * g.random())
+            x = vx + side * (18 + 85 * spread) * (0.6 + li * 0.25)
+            if abs(x - vx) < 22 + li * 14:
+                x = vx + side * (22 + li * 14 + g.random() * 6)
+            width = wmin + (wmax - wmin) * g.random()
+            bottom = vy + 8 + li * 30 + g.random() * 10
+            trunk(s, x, -10, bottom, width, (g.random() - 0.5) * 0.6, seed + 100 + li * 20 + k,
+                  branches=3 + li)
+        m = s.mask()
+        img = P.over(img, tc, m * a)
+        if moonrise:
+            img = P.screen(img, (200, 190, 170), rim(m, 1, 0) * (0.25 + 0.1 * li))
+        if li < 2:
+            img = P.over(img, mist_c, P.fog_band(h, w, vy + 10 + li * 20, 16, seed + 30 + li, 0.9) * 0.35)
+    # canopy: dark leafy mass in the upper corners
+    canopy = P.fbm(h, w, 14, seed + 8, octaves=5)
+    cm = P.smoothstep(0.45, 0.55, canopy + (1 - np.clip(yy / 70, 0, 1)) * 0.35
+                      + np.abs(xx - vx) / w * 0.4 - 0.35)
+    img = P.over(img, (10, 12, 12) if not moonrise else (6, 7, 14), cm * 0.95)
+    if moonrise:
+        # Moonbeams slanting through the trees from the moon.
+        ang = np.arctan2(xx - 112, yy - 78)
+        beams = P.stretch(P.fbm1(720, 18, seed + 9, octaves=3))
+        bidx = ((ang + np.pi) / (2 * np.pi) * 719).astype(int)
+        bm = P.smoothstep(0.6, 0.85, beams[bidx]) * P.smoothstep(80, 20, np.hypot(xx - 112, yy - 78) - 20) * 0
+        dist = np.hypot(xx - 112, yy - 78)
+        rays = P.smoothstep(0.55, 0.9, beams[bidx]) * np.exp(-dist / 90) * (yy > 78)
+        img = P.screen(img, (200, 200, 220), rays * 0.35 + bm)
+    fogn = P.fog_band(h, w, 180, 20, seed + 10, 1.0)
+    img = P.over(img, mist_c, fogn * (0.35 if moonrise else 0.45))
+    img = img * P.vignette(h, w, 0.45)[..., None]
+    return P.finish(img + P.grain(h, w, seed + 11)[..., None])

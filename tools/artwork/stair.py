@@ -1,0 +1,302 @@
+"""Set 4: a newel stair inside a round tower, ray-traced.
+
+A spiral stair is hard to fake in 2-D -- the treads, the curving wall and the
+underside of the flight overhead all have to agree -- so this scene is a
+tiny ray tracer over a few simple solids: the tower wall (a cylinder seen
+from inside), the central newel post, and one wedge-shaped stone block per
+step.  Lighting is a torch (and in the second picture a lit doorway) with
+shadows, then the torch flame and glows are painted on in screen space.
+"""
+
+import numpy as np
+
+import paint as P
+from architecture import flame
+
+R_WALL = 1.30      # inner radius of the stair tower
+R_NEWEL = 0.17
+RISE = 0.185       # height of one step
+PER_TURN = 15      # steps in a full turn
+THICK = 0.30       # depth of a step block (more than RISE: the blocks overlap)
+D_THETA = 2 * np.pi / PER_TURN
+N_STEPS = 46
+THETA0 = 0.0       # angle where the first step starts
+
+
+def _cylinder(ox, oy, dx, dy, radius, inside):
+    a = dx * dx + dy * dy
+    b = 2 * (ox * dx + oy * dy)
+    c = ox * ox + oy * oy - radius * radius
+    disc = b * b - 4 * a * c
+    ok = disc > 0
+    sq = np.sqrt(np.where(ok, disc, 0))
+    a = np.maximum(a, 1e-12)
+    t = (-b + sq) / (2 * a) if inside else (-b - sq) / (2 * a)
+    return np.where(ok & (t > 1e-4), t, np.inf)
+
+
+def _angle_in(px, py, start, width):
+    th = np.arctan2(py, px)
+    return np.mod(th - start, 2 * np.pi) < width
+
+
+class Hit:
+    def __init__(self, n):
+        self.t = np.full(n, np.inf)
+        self.nx = np.zeros(n)
+        self.ny = np.zeros(n)
+        self.nz = np.zeros(n)
+        self.mat = np.zeros(n, dtype=int)   # 0 none, 1 wall, 2 newel, 3 tread, 4 step side, 5 floor
+        self.step = np.full(n, -1)
+
+    def take(self, t, nx, ny, nz, mat, step=-1):
+        closer = t < self.t
+        self.t = np.where(closer, t, self.t)
+        self.nx = np.where(closer, nx, self.nx)
+        self.ny = np.where(closer, ny, self.ny)
+        self.nz = np.where(closer, nz, self.nz)
+        self.mat = np.where(closer, mat, self.mat)
+        self.step = np.where(closer, step, self.step)
+
+
+def trace(o, d, steps=N_STEPS, with_wall=True):
+    """Closest hit of rays o + t d (o: (3,) or (n, 3); d: (n, 3))."""
+    n = len(d)
+    o = np.broadcast_to(o, (n, 3))
+    ox, oy, oz = o[:, 0], o[:, 1], o[:, 2]
+    dx, dy, dz = d[:, 0], d[:, 1], d[:, 2]
+    hit = Hit(n)
+    zero = np.zeros(n)
+    if with_wall:
+        t = _cylinder(ox, oy, dx, dy, R_WALL, inside=True)
+        px, py = ox + t * dx, oy + t * dy
+        hit.take(t, -px / R_WALL, -py / R_WALL, zero, 1)
+    t = _cylinder(ox, oy, dx, dy, R_NEWEL, inside=False)
+    px, py = ox + t * dx, oy + t * dy
+    hit.take(t, px / R_NEWEL, py / R_NEWEL, zero, 2)
+    # the floor at the foot of the stair
+    with np.errstate(divide="ignore", invalid="ignore"):
+        t = np.where(dz < 0, -oz / dz, np.inf)
+    t = np.where(t > 1e-4, t, np.inf)
+    hit.take(t, zero, zero, zero + 1, 5)
+    for k in range(steps):
+        a0 = THETA0 + k * D_THETA
+        top = (k + 1) * RISE
+        bot = top - THICK
+        for z, nz_, mat in ((top, 1.0, 3), (bot, -1.0, 4)):
+            with np.errstate(divide="ignore", invalid="ignore"):
+                t = (z - oz) / dz
+            t = np.where(np.isfinite(t) & (t > 1e-4), t, np.inf)
+            px, py = ox + t * dx, oy + t * dy
+            r = np.hypot(px, py)
+            ok = (r > R_NEWEL) & (r < R_WALL) & _angle_in(px, py, a0, D_THETA)
+            hit.take(np.where(ok, t, np.inf), zero, zero, zero + nz_, mat, k)
+        # the two radial faces of the wedge
+        for a, sgn in ((a0, -1.0), (a0 + D_THETA, 1.0)):
+            nxp, nyp = -np.sin(a), np.cos(a)           # plane normal (towards +theta)
+            denom = dx * nxp + dy * nyp
+            with np.errstate(divide="ignore", invalid="ignore"):
+                t = -(ox * nxp + oy * nyp) / denom
+            t = np.where(np.isfinite(t) & (t > 1e-4), t, np.inf)
+            px, py, pz = ox + t * dx, oy + t * dy, oz + t * dz
+            radial = px * np.cos(a) + py * np.sin(a)
+            ok = (radial > R_NEWEL) & (radial < R_WALL) & (pz > bot) & (pz < top)
+            hit.take(np.where(ok, t, np.inf), zero + sgn * nxp, zero + sgn * nyp, zero, 4, k)
+    return hit
+
+
+def camera_rays(h, w, eye, yaw, pitch, vfov):
+    """Pinhole camera: yaw around z (0 = looking along +x), pitch upward."""
+    f = np.array([np.cos(pitch) * np.cos(yaw), np.cos(pitch) * np.sin(yaw), np.sin(pitch)])
+    right = np.array([np.sin(yaw), -np.cos(yaw), 0.0])
+    up = np.cross(right, f)
+    th = np.tan(vfov / 2)
+    tw = th * w / h
+    yy, xx = P.grid(h, w)
+    sx = (xx / w * 2 - 1) * tw
+    sy = (1 - yy / h * 2) * th
+    d = f[None, None, :] + sx[..., None] * right + sy[..., None] * up
+    d = d / np.linalg.norm(d, axis=-1, keepdims=True)
+    return d.reshape(-1, 3), (f, right, up, tw, th)
+
+
+def project(pt, eye, cam, h, w):
+    f, right, up, tw, th = cam
+    v = np.asarray(pt) - eye
+    z = v @ f
+    if z <= 0:
+        return None
+    sx = (v @ right) / z / tw
+    sy = (v @ up) / z / th
+    return (sx + 1) / 2 * w, (1 - sy) / 2 * h, z
+
+
+def stone_pattern(u, v, course, block, seed, mortar=0.018):
+    """Cut-stone tone at metric surface coordinates."""
+    g = P.rng(seed)
+    row = np.floor(v / course).astype(int)
+    r0 = row - row.min()
+    n = int(r0.max()) + 2
+    shifts = g.random(n) * block
+    widths = block * (0.75 + 0.5 * g.random(n))
+    su = u + shifts[r0]
+    bw = widths[r0]
+    ci = np.floor(su / bw).astype(int)
+    fu = su / bw - ci
+    fv = v / course - row
+    table = g.random(65521)
+    tone = 0.78 + 0.34 * table[(r0 * 7919 + ci * 104729) % 65521]
+    edge = np.minimum(np.minimum(fu, 1 - fu) * bw, np.minimum(fv, 1 - fv) * course)
+    mort = 1 - P.smoothstep(mortar * 0.5, mortar * 1.6, edge)
+    return tone * (1 - 0.6 * mort)
+
+
+def _value_noise3(px, py, pz, scale, seed):
+    """Cheap 3-D-ish grain: two 2-D noises from projected coordinates."""
+    g = P.rng(seed)
+    lat = g.random((64, 64))
+
+    def n2(a, b):
+        a = a / scale
+        b = b / scale
+        ia = np.floor(a).astype(int)
+        ib = np.floor(b).astype(int)
+        fa, fb = a - ia, b - ib
+        fa = fa * fa * (3 - 2 * fa)
+        fb = fb * fb * (3 - 2 * fb)
+        ia %= 63
+        ib %= 63
+        return (lat[ia, ib] * (1 - fa) + lat[ia + 1, ib] * fa) * (1 - fb) + \
+            (lat[ia, ib + 1] * (1 - fa) + lat[ia + 1, ib + 1] * fa) * fb
+
+    return (n2(px + pz, py) + n2(py - pz * 0.7, px + 3.1)) * 0.5
+
+
+def stair(looking_up):
+    h, w = 285, 200
+    seed = 41
+    if not looking_up:
+        cam_th = -0.55
+        rc = 0.78
+        eye = np.array([rc * np.cos(cam_th), rc * np.sin(cam_th), 1.50])
+        yaw = cam_th + np.pi / 2 + 0.16
+        pitch = 0.32
+        vfov = np.radians(78)
+        torch_th = 0.72
+        torch = np.array([(R_WALL - 0.16) * np.cos(torch_th), (R_WALL - 0.16) * np.sin(torch_th), 2.05])
+        door = None
+    else:
+        cam_th = 1.15
+        rc = 0.74
+        k0 = int((cam_th - THETA0) / D_THETA)
+        eye = np.array([rc * np.cos(cam_th), rc * np.sin(cam_th), (k0 + 1) * RISE + 1.45])
+        yaw = cam_th + np.pi / 2 + 0.22
+        pitch = 0.50
+        vfov = np.radians(80)
+        torch_th = cam_th + 0.35
+        torch = np.array([(R_WALL - 0.16) * np.cos(torch_th), (R_WALL - 0.16) * np.sin(torch_th),
+                          eye[2] + 0.75])
+        door_th = cam_th + 1.05
+        kd = int((door_th - THETA0) / D_THETA)
+        door = dict(theta=door_th, half=0.30, z0=(kd + 1) * RISE, height=1.85)
+    d, cam = camera_rays(h, w, eye, yaw, pitch, vfov)
+    hit = trace(eye, d)
+    t = hit.t
+    p = eye + d * np.where(np.isfinite(t), t, 0)[:, None]
+    px, py, pz = p[:, 0], p[:, 1], p[:, 2]
+    th = np.arctan2(py, px)
+    n = np.stack([hit.nx, hit.ny, hit.nz], -1)
+
+    # --- albedo ---------------------------------------------------------
+    grain = _value_noise3(px * 3, py * 3, pz * 3, 0.05, seed)
+    grain2 = _value_noise3(px, py, pz, 0.35, seed + 1)
+    wall_tone = stone_pattern(np.mod(th, 2 * np.pi) * R_WALL, pz + 10, 0.24, 0.46, seed + 2)
+    newel_tone = stone_pattern(np.mod(th, 2 * np.pi) * R_NEWEL * 3, pz + 10, RISE, 0.35, seed + 3)
+    step_tone = 0.85 + 0.3 * P.rng(seed + 4).random(N_STEPS + 1)[np.clip(hit.step, 0, N_STEPS)]
+    tone = np.select([hit.mat == 1, hit.mat == 2, hit.mat == 3, hit.mat == 4, hit.mat == 5],
+                     [wall_tone, newel_tone, step_tone * 1.05, step_tone * 0.9, 0.8 + 0.0 * px], 0.0)
+    tone = tone * (0.72 + 0.5 * grain) * (0.8 + 0.35 * grain2)
+    # worn, paler treads where feet go (mid-radius)
+    r = np.hypot(px, py)
+    wear = np.exp(-((r - 0.75) / 0.25) ** 2) * (hit.mat == 3)
+    tone = tone * (1 + 0.18 * wear)
+    albedo = np.stack([tone * 0.62, tone * 0.56, tone * 0.50], -1)
+
+    # --- lighting -------------------------------------------------------
+    def light_from(lp, colour, power, soft=0.0):
+        lv = lp - p
+        dist = np.linalg.norm(lv, axis=-1)
+        ldir = lv / np.maximum(dist, 1e-6)[:, None]
+        lam = np.clip((n * ldir).sum(-1), 0, 1)
+        # Shadow rays from the surface towards the light.
+        origin = p + n * 1e-3
+        sh = trace(origin, ldir, with_wall=False)
+        visible = (sh.t > dist - 1e-3).astype(float)
+        if soft:
+            visible = 0.25 + 0.75 * visible
+        fall = power / (dist * dist + 0.35)
+        return np.asarray(colour)[None, :] * (lam * visible * fall)[:, None]
+
+    torch_c = np.array([1.0, 0.62, 0.30])
+    light = light_from(torch, torch_c, 1.25 if not looking_up else 0.7)
+    if door is not None:
+        dth, dz0 = door["theta"], door["z0"]
+        dp = np.array([(R_WALL + 0.15) * np.cos(dth), (R_WALL + 0.15) * np.sin(dth), dz0 + 0.9])
+        light = light + light_from(dp, np.array([1.0, 0.72, 0.40]), 2.1, soft=0.0)
+    ambient = np.array([0.035, 0.04, 0.06]) * (0.6 + 0.4 * np.clip(n[:, 2] * 0.5 + 0.5, 0, 1))[:, None]
+    col = albedo * (light + ambient)
+
+    # the doorway itself glows
+    if door is not None:
+        rel = np.mod(th - door["theta"] + np.pi, 2 * np.pi) - np.pi
+        u = rel * R_WALL
+        v = pz - door["z0"]
+        hw = door["half"] * R_WALL
+        spring = door["height"] - hw
+        in_rect = (np.abs(u) < hw) & (v > 0) & (v < spring)
+        in_arch = (v >= spring) & (np.hypot(u, v - spring) < hw)
+        dm = (hit.mat == 1) & (in_rect | in_arch)
+        inner = np.array([1.0, 0.80, 0.52]) * (0.8 + 0.5 * np.clip(1 - v / door["height"], 0, 1))[:, None]
+        col = np.where(dm[:, None], inner * 1.35, col)
+        # the jambs: a dark reveal round the opening
+        reveal = (hit.mat == 1) & ~dm & (np.abs(u) < hw + 0.07) & (v > 0) & \
+            (v < door["height"] + 0.07) & ~((v >= spring) & (np.hypot(u, v - spring) >= hw + 0.07))
+        col = np.where(reveal[:, None], col * 0.35 + albedo * np.array([0.5, 0.3, 0.15]), col)
+
+    # distance haze: far turns sink into smoky dark
+    dist = np.where(np.isfinite(t), t, 50)
+    haze = np.exp(-dist / 5.5)
+    smoke = np.array([0.05, 0.035, 0.03])
+    col = col * haze[:, None] + smoke * (1 - haze)[:, None]
+    img = col.reshape(h, w, 3)
+
+    # tone map: gentle shoulder so the torch-lit stone does not clip flat
+    img = 1 - np.exp(-img * 1.9)
+
+    # --- screen-space torch & glows ----------------------------------
+    tp = project(torch, eye, cam, h, w)
+    if tp is not None:
+        tx, ty, tz = tp
+        vis = trace(eye, ((torch - eye) / np.linalg.norm(torch - eye))[None, :]).t[0] >= \
+            np.linalg.norm(torch - eye) - 0.05
+        size = 2.0 / tz * 3.2
+        if vis:
+            sc = P.Shapes(h, w)
+            sc.rect(tx - size * 0.35, ty, tx + size * 0.35, ty + size * 4.5)
+            sc.poly([(tx - size * 1.1, ty - size * 0.2), (tx + size * 1.1, ty - size * 0.2),
+                     (tx + size * 0.6, ty + size * 1.4), (tx - size * 0.6, ty + size * 1.4)])
+            img = P.over(img, (30, 20, 14), sc.mask())
+            img = flame(img, tx, ty - size * 0.9, size * 1.05, seed + 5, glow=1.0)
+        else:
+            img = P.screen(img, (255, 140, 60), P.radial_glow(h, w, tx, ty, 60) * 0.25)
+    if door is not None:
+        dpt = np.array([R_WALL * np.cos(door["theta"]), R_WALL * np.sin(door["theta"]),
+                        door["z0"] + 0.9])
+        q = project(dpt, eye, cam, h, w)
+        if q is not None:
+            img = P.screen(img, (255, 170, 90), P.radial_glow(h, w, q[0], q[1], 70) * 0.35)
+    # smoke drifting in the torchlight
+    smoke2 = P.fbm(h, w, 30, seed + 6, octaves=4, aspect=0.6)
+    img = P.screen(img, (120, 80, 50), P.smoothstep(0.5, 0.8, smoke2) * 0.08)
+    img = img * P.vignette(h, w, 0.35)[..., None]
+    return P.finish(img + P.grain(h, w, seed + 7)[..., None])
