@@ -102,6 +102,7 @@ void DrawPlain(Surface& surface, int left, int top, const PictureItem& item) {
     const Picture& p = *item.picture;
     const Clip c = ClipTo(surface.Width(), surface.Height(), left, top, p.width, p.height);
     if (c.IsEmpty()) return;
+    surface.NoteDrawn(c.destX, c.destY, c.width, c.height);
     const long key = KeyOf(item);
     for (int row = 0; row < c.height; ++row) {
         const Pixel* src = &p.pixels[static_cast<std::size_t>(c.sourceY + row) * p.width + c.sourceX];
@@ -123,6 +124,7 @@ void DrawAdditive(Surface& surface, int left, int top, const PictureItem& item, 
     const Picture& p = *item.picture;
     const Clip c = ClipTo(surface.Width(), surface.Height(), left, top, p.width, p.height);
     if (c.IsEmpty()) return;
+    surface.NoteDrawn(c.destX, c.destY, c.width, c.height);
     const long key = KeyOf(item);
     for (int row = 0; row < c.height; ++row) {
         const Pixel* src = &p.pixels[static_cast<std::size_t>(c.sourceY + row) * p.width + c.sourceX];

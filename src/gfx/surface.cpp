@@ -28,6 +28,7 @@ Surface& Surface::operator=(Surface&& other) noexcept {
     if (this != &other) {
         const bool owned = other.pixels_ == other.storage_.data() && !other.storage_.empty();
         storage_ = std::move(other.storage_);
+        drawn_ = std::move(other.drawn_);
         pixels_ = owned ? storage_.data() : other.pixels_;
         width_ = std::exchange(other.width_, 0);
         height_ = std::exchange(other.height_, 0);
@@ -35,6 +36,14 @@ Surface& Surface::operator=(Surface&& other) noexcept {
         other.pixels_ = nullptr;
     }
     return *this;
+}
+
+void Surface::NoteDrawn(int left, int top, int width, int height) {
+    const int x0 = std::max(left, 0);
+    const int y0 = std::max(top, 0);
+    const int x1 = std::min(left + width, width_);
+    const int y1 = std::min(top + height, height_);
+    if (x1 > x0 && y1 > y0) drawn_.push_back({x0, y0, x1 - x0, y1 - y0});
 }
 
 IndexedSurface::IndexedSurface(int width, int height)

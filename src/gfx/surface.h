@@ -8,6 +8,15 @@
 
 namespace ravelmoor {
 
+struct PixelRect {
+    int left = 0;
+    int top = 0;
+    int width = 0;
+    int height = 0;
+
+    friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
 // A 32-bit drawing surface. It either owns its pixels or views memory that a
 // platform owns (a DIB section, a window's backing image), so the frame can be
 // drawn straight into what the platform presents.
@@ -33,7 +42,14 @@ public:
     const Pixel* Pixels() const { return pixels_; }
     Pixel At(int x, int y) const { return Row(y)[x]; }
 
+    // The areas drawn since the last ForgetDrawn, so a platform can send the
+    // screen only what changed between two frames instead of all of it.
+    void NoteDrawn(int left, int top, int width, int height);
+    const std::vector<PixelRect>& Drawn() const { return drawn_; }
+    void ForgetDrawn() { drawn_.clear(); }
+
 private:
+    std::vector<PixelRect> drawn_;
     std::vector<Pixel> storage_;
     Pixel* pixels_ = nullptr;
     int width_ = 0;

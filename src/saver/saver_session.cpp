@@ -16,6 +16,7 @@ SaverSession::SaverSession(const std::filesystem::path& settingsPath, ShowConten
 void SaverSession::Tick(Surface& backSurface, TextCanvas& canvas) {
     if (music_) CheckMusic(*music_);
     Fill(backSurface, kBlackPixel);
+    backSurface.ForgetDrawn();
     show_.Step(backSurface, canvas);
 }
 

@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# Installs what Ravelmoor needs to build, run and test on Debian 12.
+# Safe to run again: only missing packages are installed. Works as root or
+# through sudo.
+set -euo pipefail
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config
+  # tests and benchmarks
+  libgtest-dev libbenchmark-dev libpixman-1-dev clang
+  # the Linux program: window, dialogs, text, music, previews
+  qt6-base-dev libsdl2-dev libsdl2-mixer-dev libwebp-dev
+  fonts-liberation fonts-dejavu-core timgm6mb-soundfont
+  # checking what is on screen
+  xvfb xauth xdotool imagemagick x11-utils
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+if [ "$(id -u)" -eq 0 ]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  echo "These packages are missing and neither root nor sudo is available: ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"

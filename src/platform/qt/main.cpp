@@ -1,0 +1,126 @@
+// Ravelmoor on Linux: the program entry on Qt.
+#include <QApplication>
+#include <QMessageBox>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string_view>
+
+#include "app/program_entry.h"
+#include "app/settings_location.h"
+#include "platform/qt/saver_window.h"
+#include "platform/qt/sdl_music_player.h"
+#include "saver/built_in_content.h"
+#include "settings/settings_file.h"
+
+#ifndef RAVELMOOR_VERSION
+#define RAVELMOOR_VERSION "unknown"
+#endif
+
+namespace ravelmoor {
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: ravelmoor /s | /c\n"
+    "A slide-show screen saver: a castle on the moor in eight picture sets.\n"
+    "\n"
+    "  /s         run the show full screen; any key or a mouse movement ends it\n"
+    "  /c         open the set-up dialog (speed and music)\n"
+    "  --help     show this help\n"
+    "  --version  show the version\n"
+    "\n"
+    "Only the first two characters of an argument count (/S, /screen, /c:1234).\n"
+    "Without /s or /c the program opens nothing and ends at once.\n"
+    "Settings: $XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI (default ~/.config/ravelmoor/).\n";
+
+bool DisplayAvailable() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform && *platform) return true;  // the user chose one; Qt reports its own errors
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+// The windows the entry creates. They outlive the message loop, as the
+// program's windows do, and are destroyed when the program ends.
+struct Windows {
+    ShowContent content;
+    ClockSeededRandom random;
+    std::unique_ptr<SdlMusicPlayer> music;
+    std::unique_ptr<SaverWindow> saver;
+    QWindow* mainWindow = nullptr;
+
+    void Destroy() {
+        if (saver) saver->Finish();
+        saver.reset();
+        music.reset();  // closing the player ends the music
+    }
+};
+
+void ShowLastResortError(const char* message, bool canShowBox) {
+    std::fprintf(stderr, "ravelmoor: %s\n", message);
+    if (!canShowBox) return;
+    int argc = 1;
+    char name[] = "ravelmoor";
+    char* argv[] = {name, nullptr};
+    std::unique_ptr<QApplication> own;
+    if (!QApplication::instance()) own = std::make_unique<QApplication>(argc, argv);
+    QMessageBox::critical(nullptr, QStringLiteral("Ravelmoor"), QString::fromLocal8Bit(message));
+}
+
+}  // namespace
+}  // namespace ravelmoor
+
+int main(int argc, char** argv) {
+    using namespace ravelmoor;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("ravelmoor %s\n", RAVELMOOR_VERSION);
+            return 0;
+        }
+    }
+
+    std::unique_ptr<QApplication> app;
+    Windows windows;
+    try {
+        SettingsFile settings(SettingsFilePath());
+        EntryPlatform platform;
+        platform.initialiseFramework = [&] {
+            const RunModes wanted = ExamineArguments(argc, argv);
+            if (wanted.Any() && !DisplayAvailable()) {
+                throw std::runtime_error("no display found (DISPLAY and WAYLAND_DISPLAY are unset)");
+            }
+            if (wanted.Any()) app = std::make_unique<QApplication>(argc, argv);
+        };
+        platform.examineArguments = [&] { return ExamineArguments(argc, argv); };
+        platform.createSaverWindow = [&] {
+            windows.content = LoadBuiltInContent();
+            windows.music = std::make_unique<SdlMusicPlayer>();
+            windows.saver = std::make_unique<SaverWindow>(SettingsFilePath(), windows.content,
+                                                          windows.music.get(), windows.random);
+            if (!windows.mainWindow) windows.mainWindow = windows.saver.get();
+        };
+        platform.createSetupDialog = [&] {
+            // The set-up dialog is not part of this build yet.
+        };
+        platform.runMessageLoop = [&] {
+            if (!windows.mainWindow) return;
+            if (windows.saver && windows.mainWindow == windows.saver.get()) {
+                windows.saver->ShowFullScreen();
+            }
+            app->exec();
+        };
+        RunProgram(settings, platform);
+        windows.Destroy();
+    } catch (const std::exception& error) {
+        ShowLastResortError(error.what(), app != nullptr || DisplayAvailable());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,73 @@
+#include "platform/qt/qt_text_canvas.h"
+
+namespace ravelmoor {
+namespace {
+
+QString Latin1(std::string_view text) {
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+}  // namespace
+
+void QtTextCanvas::Begin(Surface& surface) {
+    surface_ = &surface;
+    image_ = QImage(reinterpret_cast<uchar*>(surface.Pixels()), surface.Width(), surface.Height(),
+                    static_cast<qsizetype>(surface.StridePixels()) * 4, QImage::Format_RGB32);
+    painter_.begin(&image_);
+    painter_.setFont(font_);
+    painter_.setPen(colour_);
+    painter_.setBackgroundMode(brushClear_ ? Qt::TransparentMode : Qt::OpaqueMode);
+}
+
+void QtTextCanvas::End() {
+    if (painter_.isActive()) painter_.end();
+    image_ = QImage();
+    surface_ = nullptr;
+}
+
+void QtTextCanvas::SetBrushClear(bool clear) {
+    brushClear_ = clear;
+    if (painter_.isActive()) {
+        painter_.setBackgroundMode(clear ? Qt::TransparentMode : Qt::OpaqueMode);
+    }
+}
+
+void QtTextCanvas::SetFont(const FontSpec& font) {
+    // Fonts are costly to resolve; the caption asks for the same one every frame.
+    if (fontSpec_ != font) {
+        fontSpec_ = font;
+        font_ = QFont(QString::fromStdString(font.name));
+        font_.setPixelSize(font.pointSize * 96 / 72);
+        font_.setBold(font.bold);
+        metrics_.emplace(font_);
+    }
+    if (painter_.isActive()) painter_.setFont(font_);
+}
+
+void QtTextCanvas::SetFontColour(ColourRef colour) {
+    colour_ = QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+    if (painter_.isActive()) painter_.setPen(colour_);
+}
+
+int QtTextCanvas::TextWidth(std::string_view text) {
+    if (!metrics_) metrics_.emplace(font_);
+    return metrics_->horizontalAdvance(Latin1(text));
+}
+
+int QtTextCanvas::TextHeight(std::string_view) {
+    if (!metrics_) metrics_.emplace(font_);
+    return metrics_->height();
+}
+
+void QtTextCanvas::TextOutAt(int x, int y, std::string_view text) {
+    if (!painter_.isActive() || text.empty()) return;
+    const QString s = Latin1(text);
+    painter_.drawText(x, y + metrics_->ascent(), s);
+    // Glyphs can overhang their advance a little; the drawn area says so.
+    const QRect bounds = metrics_->boundingRect(s).translated(x, y + metrics_->ascent());
+    const QRect area = bounds.united(QRect(x, y, metrics_->horizontalAdvance(s), metrics_->height()))
+                           .adjusted(-2, -2, 2, 2);
+    surface_->NoteDrawn(area.x(), area.y(), area.width(), area.height());
+}
+
+}  // namespace ravelmoor
