@@ -11,6 +11,7 @@
 #include "app/settings_location.h"
 #include "platform/qt/saver_window.h"
 #include "platform/qt/sdl_music_player.h"
+#include "platform/qt/setup_entry.h"
 #include "saver/built_in_content.h"
 #include "settings/settings_file.h"
 
@@ -49,9 +50,11 @@ struct Windows {
     ClockSeededRandom random;
     std::unique_ptr<SdlMusicPlayer> music;
     std::unique_ptr<SaverWindow> saver;
-    QWindow* mainWindow = nullptr;
+    std::unique_ptr<QWidget> setup;
+    QObject* mainWindow = nullptr;
 
     void Destroy() {
+        setup.reset();
         if (saver) saver->Finish();
         saver.reset();
         music.reset();  // closing the player ends the music
@@ -107,12 +110,17 @@ int main(int argc, char** argv) {
             if (!windows.mainWindow) windows.mainWindow = windows.saver.get();
         };
         platform.createSetupDialog = [&] {
-            // The set-up dialog is not part of this build yet.
+            windows.setup = CreateSetupDialog(SettingsFilePath());
+            if (!windows.mainWindow) windows.mainWindow = windows.setup.get();
         };
         platform.runMessageLoop = [&] {
             if (!windows.mainWindow) return;
+            // Only the main window is shown: with both switches the set-up
+            // dialog exists behind the show but is never seen.
             if (windows.saver && windows.mainWindow == windows.saver.get()) {
                 windows.saver->ShowFullScreen();
+            } else if (windows.setup) {
+                windows.setup->show();
             }
             app->exec();
         };
