@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# The renderer's trace at the default speed on 1024 x 768 follows the show's
+# timing around the whole loop: title 212 ticks, pause 400, each set 158.
+set -euo pipefail
+render=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
+
+"$render" --size 1024x768 --seed 7 --trace "$work/trace.csv" --ticks 3000
+
+head -n 1 "$work/trace.csv" | grep -qx 'tick,set,state,alpha,text_alpha,left,top,countdown'
+# Runs of the same set: index and length.
+runs=$(awk -F, 'NR > 1 { if (NR == 2 || $2 != prev) { if (NR > 2) print prev ":" n; prev = $2; n = 0 } n++ }
+                END { print prev ":" n }' "$work/trace.csv" | tr '\n' ' ')
+expected="0:612 1:158 2:158 3:158 4:158 5:158 6:158 7:158 0:"
+case "$runs" in
+  "$expected"*) ;;
+  *) echo "unexpected set runs: $runs"; exit 1 ;;
+esac
+# The title set finishes at tick 211 and then counts 400 down to 0.
+awk -F, '$1 == 0   && !($3 == 1 && $4 == 0 && $6 == 299 && $7 == 344 && $8 == 400) { exit 1 }
+         $1 == 212 && !($3 == 6 && $8 == 399) { exit 1 }
+         $1 == 611 && !($3 == 6 && $8 == 0) { exit 1 }
+         $1 == 612 && !($2 == 1 && $3 == 1 && $4 == 0) { exit 1 }' "$work/trace.csv" \
+  || { echo "trace rows around the title pause are wrong"; exit 1; }
+# Every other set lies wholly on the screen.
+awk -F, 'NR > 1 && $2 > 0 && ($6 < 0 || $6 > 824 || $7 < 0 || $7 > 768 - 202) && $2 != 2 && $2 != 4 && $2 != 6 { exit 1 }' \
+  "$work/trace.csv" || { echo "a set was placed off screen"; exit 1; }
+[ ! -e "$work/config/ravelmoor/RAVELMOOR.INI" ] || { echo "the renderer wrote the settings file"; exit 1; }

@@ -1,0 +1,101 @@
+#!/usr/bin/env bash
+# The show on a real X display: what it draws, how it ends, the running flag.
+set -euo pipefail
+saver=$1
+render=$2
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfb_session.sh"
+
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  stop_xvfb
+  rm -rf "$work"
+}
+trap cleanup EXIT
+export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+ini=$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+running_flag() { sed -n 's/^IS_RUNNING=//p' "$ini"; }
+alive() { kill -0 "$1" 2>/dev/null; }
+gone() { ! alive "$1"; }
+saver_windows() { xdotool search --onlyvisible --name '^Ravelmoor$' 2>/dev/null | wc -l; }
+has_saver_window() { [ "$(saver_windows)" -ge 1 ]; }
+start_saver() {  # start_saver ARGS...; sets SAVER_PID
+  "$saver" "$@" >"$work/saver.log" 2>&1 &
+  SAVER_PID=$!
+  pids+=("$SAVER_PID")
+  wait_until 20 has_saver_window || { fail "no saver window for $*"; return 1; }
+}
+exit_code_of() { local rc=0; wait "$1" || rc=$?; echo "$rc"; }
+
+start_xvfb 1024x768
+xdotool mousemove 500 400
+
+# The reference: the same show, headless, at a tick inside the title's hold.
+QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
+
+echo "--- the title set over the background"
+start_saver /s
+[ "$(running_flag)" = 1 ] || fail "IS_RUNNING is not 1 while the show runs"
+sleep 1.5
+screenshot "$work/shot.png"
+crop "$work/shot.png" "$work/bg.png" 320x240+352+10
+crop "$work/ref/frame-000100.png" "$work/bg-ref.png" 320x240+352+10
+[ "$(differing_pixels "$work/bg.png" "$work/bg-ref.png")" = 0 ] || fail "background differs at (352, 10)"
+crop "$work/shot.png" "$work/title.png" 426x81+299+344
+crop "$work/ref/frame-000100.png" "$work/title-ref.png" 426x81+299+344
+[ "$(differing_pixels "$work/title.png" "$work/title-ref.png")" = 0 ] || fail "title differs at (299, 344)"
+crop "$work/shot.png" "$work/caption.png" 426x150+187+450
+gold=$(count_pixels "$work/caption.png" "r > 0.8 && g > 0.5 && g < 0.8 && b < 0.2")
+[ "$gold" -gt 100 ] || fail "no gold caption under the title ($gold gold pixels)"
+cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/show-title.png" 2>/dev/null || true
+
+echo "--- a second copy does nothing and clears the flag"
+timeout 20 "$saver" /s && rc=0 || rc=$?
+[ "$rc" = 0 ] || fail "second copy ended with $rc"
+[ "$(saver_windows)" = 1 ] || fail "a second copy opened a window"
+[ "$(running_flag)" = 0 ] || fail "the second copy did not write IS_RUNNING false"
+
+echo "--- mouse: one axis keeps the show, both axes end it"
+xdotool mousemove 520 400; sleep 0.3
+xdotool mousemove 600 400; sleep 0.5
+alive "$SAVER_PID" || fail "a horizontal move closed the show"
+xdotool mousemove 520 470; sleep 0.5
+alive "$SAVER_PID" || fail "a vertical move closed the show"
+xdotool mousemove 610 460
+wait_until 10 gone "$SAVER_PID" || fail "a diagonal move did not close the show"
+[ "$(exit_code_of "$SAVER_PID")" = 0 ] || fail "the show ended with an error"
+[ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the show"
+
+echo "--- a modifier key alone ends it"
+start_saver /S
+sleep 0.5
+xdotool key shift
+wait_until 10 gone "$SAVER_PID" || fail "Shift did not close the show"
+[ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after Shift"
+
+echo "--- /s /c shows only the show"
+start_saver /s /c
+sleep 0.5
+visible=$(xdotool search --onlyvisible --class ravelmoor 2>/dev/null | wc -l)
+[ "$visible" = 1 ] || fail "$visible windows visible with /s /c"
+xdotool key a
+wait_until 10 gone "$SAVER_PID" || fail "a key did not close the show"
+
+echo "--- no switch, /p and /a open nothing"
+for args in "" "/p 1234" "/a"; do
+  # shellcheck disable=SC2086
+  timeout 10 "$saver" $args && rc=0 || rc=$?
+  [ "$rc" = 0 ] || fail "'$args' ended with $rc"
+done
+[ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 at the end"
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures check(s) failed"
+  exit 1
+fi
+echo "all show checks passed"
