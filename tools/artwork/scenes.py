@@ -420,85 +420,130 @@ def set5(strike):
 
 # -------------------------------------------------------------- set 7: forest
 
+def fir(s, x, base, height, width, seed):
+    """A pine/fir silhouette: a thin trunk and drooping, ragged tiers."""
+    g = P.rng(seed)
+    s.rect(x - width * 0.04, base - height * 0.95, x + width * 0.04, base + 2)
+    tiers = int(6 + height / 18)
+    top = base - height
+    for i in range(tiers):
+        t0 = i / tiers
+        t1 = (i + 1.6) / tiers
+        y0 = top + height * 0.92 * t0 ** 1.05
+        y1 = top + height * 0.92 * min(t1, 1.0) ** 1.05
+        half = width * 0.5 * (0.12 + 0.88 * min(t1, 1.0)) * (0.85 + 0.3 * g.random())
+        pts = [(x, y0)]
+        n = 7
+        for side in (1, -1):
+            edge = []
+            for k in range(n + 1):
+                f = k / n
+                # branch tips droop and are ragged
+                ex = x + side * half * f * (0.85 + 0.3 * g.random())
+                ey = y0 + (y1 - y0) * (0.35 + 0.65 * f) + (g.random() - 0.3) * (y1 - y0) * 0.35
+                edge.append((ex, ey))
+            if side == 1:
+                pts += edge
+            else:
+                pts += edge[::-1]
+        s.poly(pts[:1] + pts[1:n + 2] + [(x, y1 - (y1 - y0) * 0.15)] + pts[n + 2:])
+
+
 def set7(moonrise):
     h, w = 202, 200
     seed = 71
     yy, xx = P.grid(h, w)
-    vx, vy = 100, 122
+    vx, vy = 100, 120
     if moonrise:
-        sky = P.vgrad(h, w, [(0.0, (10, 14, 32)), (0.35, (30, 40, 74)), (0.6, (76, 86, 116)), (1.0, (90, 96, 120))])
-        sky = P.screen(sky, (255, 226, 170), P.radial_glow(h, w, 112, 78, 45) * 0.6)
-        sky = P.moon(sky, 112, 78, 20, seed + 1, colour=(255, 236, 196), halo=(255, 200, 140),
-                     halo_strength=0.7)
-        mist_c = (120, 130, 160)
+        sky = P.vgrad(h, w, [(0.0, (8, 12, 30)), (0.35, (26, 36, 70)), (0.6, (70, 80, 112)),
+                             (1.0, (84, 92, 118))])
+        sky = P.screen(sky, (255, 226, 170), P.radial_glow(h, w, 108, 82, 50) * 0.55)
+        sky = P.moon(sky, 108, 80, 21, seed + 1, colour=(255, 234, 196), halo=(255, 200, 140),
+                     halo_strength=0.75)
+        mist_c = np.array(P.col((112, 122, 154)))
+        glow_c = (255, 214, 160)
     else:
-        sky = P.vgrad(h, w, [(0.0, (36, 42, 52)), (0.5, (84, 92, 100)), (1.0, (110, 116, 120))])
-        mist_c = (120, 126, 130)
+        sky = P.vgrad(h, w, [(0.0, (34, 40, 50)), (0.5, (80, 88, 98)), (1.0, (104, 110, 116))])
+        mist_c = np.array(P.col((112, 118, 124)))
+        glow_c = None
     img = sky
-    # distant castle, veiled
+    # distant castle on its hill, veiled in mist
     c = Castle()
     cb = 112.0
-    c.wall(76, 128, cb - 12, cb, merlon=1.6)
+    c.wall(76, 130, cb - 12, cb, merlon=1.6)
     c.tower(82, cb, 8, 32, roof="cone", roof_h=13, windows=1, window_w=1.4)
     c.tower(104, cb - 6, 10, 42, roof="spire", roof_h=20, windows=2, window_w=1.4)
-    c.tower(124, cb, 7, 26, roof="cone", roof_h=10, windows=1, window_w=1.4)
+    c.tower(125, cb, 7, 26, roof="cone", roof_h=10, windows=1, window_w=1.4)
+    c.tower(93, cb - 10, 6, 20, roof="turret", roof_h=6, windows=0)
     hill = ridge(w, cb + 8, 10, 50, seed + 2)
     sil = np.maximum(c.silhouette(h, w), P.below(hill, h))
-    far_c = (54, 60, 84) if moonrise else (70, 76, 86)
-    img = P.over(img, far_c, sil * 0.85)
+    far_c = P.col((46, 52, 80)) if moonrise else P.col((72, 78, 88))
+    img = P.over(img, far_c, sil * (0.9 if moonrise else 0.6))
     if moonrise:
-        img = P.screen(img, (255, 220, 160), rim(sil, 1, -1) * 0.4)
+        img = P.screen(img, glow_c, rim(sil, 1, -1) * 0.45)
         img = light_windows(img, c, h, w, seed + 3, 0.8, glow=0.6, glow_size=1.5)
-    img = P.over(img, mist_c, P.fog_band(h, w, cb + 4, 14, seed + 4, 0.9) * 0.6)
-    # path converging to the vanishing point
-    ground = P.vgrad(h, w, [(0.0, (40, 44, 40)), (0.6, (34, 36, 34)), (1.0, (20, 22, 20))])
-    gmask = P.smoothstep(vy - 1, vy + 3, yy)
-    img = P.over(img, ground, gmask)
+    img = P.over(img, mist_c, P.fog_band(h, w, cb + 4, 12, seed + 4, 0.9) * 0.65)
+
+    # the ground and the cart track running towards the castle
     t = np.clip((yy - vy) / (h - vy), 0, 1)
-    half = 2 + t * 70 + (P.fbm1(h, 12, seed + 5)[:, None] - 0.5) * 8 * t
-    wob = np.sin(t * 4.0) * 8 * t
+    ground_m = P.smoothstep(vy - 1, vy + 2, yy)
+    gtex = P.fbm(h, w, 5, seed + 5, octaves=4, aspect=2.5)
+    ground = P.col((30, 36, 30)) * (0.7 + 0.6 * gtex[..., None])
+    ground = P.mix(ground, mist_c * 0.9, (1 - t) ** 3 * 0.85)
+    img = P.over(img, ground, ground_m)
+    wob = np.sin(t * 3.0 + 0.5) * 6 * t
+    edge_n = (P.fbm(h, w, 3, seed + 6, octaves=3) - 0.5) * (2 + 10 * t)
+    half = 1.5 + t * 46 + edge_n
+    across = (xx - vx - wob) / np.maximum(half, 0.5)
     path = np.clip(half - np.abs(xx - vx - wob) + 0.5, 0, 1) * (yy > vy)
-    pcol = (112, 104, 92) if not moonrise else (104, 108, 128)
-    ptex = P.fbm(h, w, 4, seed + 6, octaves=3)
-    img = P.over(img, P.col(pcol) * (0.75 + 0.5 * ptex[..., None]) * (0.6 + 0.4 * t[..., None]), path)
-    # tree layers: far pale, near dark
-    layers = [(18, 1.2, 3.5, (82, 88, 96) if not moonrise else (44, 52, 78), 0.7),
-              (10, 2.5, 7.0, (48, 52, 58) if not moonrise else (24, 28, 46), 0.9),
-              (5, 5.0, 15.0, (18, 19, 22) if not moonrise else (9, 10, 18), 1.0)]
-    g = P.rng(seed + 7)
-    for li, (count, wmin, wmax, tc, a) in enumerate(layers):
+    ptex = P.fbm(h, w, 3, seed + 7, octaves=3)
+    ruts = np.exp(-((np.abs(across) - 0.45) / 0.12) ** 2)
+    pcol = P.col((74, 70, 62)) if not moonrise else P.col((70, 74, 92))
+    pc = pcol * (0.7 + 0.55 * ptex[..., None]) * (0.55 + 0.5 * t[..., None]) * \
+        (1 - 0.35 * ruts[..., None])
+    if moonrise:
+        pc = pc * (1 + 0.5 * np.exp(-((across - 0.1) / 0.5) ** 2))[..., None]
+    img = P.over(img, pc, path)
+
+    # fir trees in depth layers either side of the track
+    g = P.rng(seed + 8)
+    layers = [  # count, height range, width factor, distance haze, lane, base
+        (18, (16, 28), 0.42, 0.72, (9, 92), vy + 2),
+        (12, (38, 64), 0.40, 0.5, (20, 96), vy + 10),
+        (8, (90, 130), 0.38, 0.25, (42, 100), vy + 30),
+        (4, (200, 260), 0.36, 0.0, (66, 104), vy + 70),
+    ]
+    for li, (count, (hmin, hmax), wf, haze, (l0, l1), base_y) in enumerate(layers):
         s = P.Shapes(h, w)
         for k in range(count):
             side = -1 if k % 2 == 0 else 1
-            spread = (0.25 + 0.75 * g.random())
-            x = vx + side * (18 + 85 * spread) * (0.6 + li * 0.25)
-            if abs(x - vx) < 22 + li * 14:
-                x = vx + side * (22 + li * 14 + g.random() * 6)
-            width = wmin + (wmax - wmin) * g.random()
-            bottom = vy + 8 + li * 30 + g.random() * 10
-            trunk(s, x, -10, bottom, width, (g.random() - 0.5) * 0.6, seed + 100 + li * 20 + k,
-                  branches=3 + li)
+            x = vx + side * (l0 + g.random() * (l1 - l0))
+            ht = hmin + (hmax - hmin) * g.random()
+            by = base_y + g.random() * (4 + li * 6)
+            fir(s, x, by, ht, ht * wf, seed + 200 + li * 40 + k)
         m = s.mask()
-        img = P.over(img, tc, m * a)
+        dark = P.col((12, 16, 18)) if not moonrise else P.col((8, 10, 20))
+        tc = dark * (1 - haze) + mist_c * haze
+        img = P.over(img, tc, m)
         if moonrise:
-            img = P.screen(img, (200, 190, 170), rim(m, 1, 0) * (0.25 + 0.1 * li))
-        if li < 2:
-            img = P.over(img, mist_c, P.fog_band(h, w, vy + 10 + li * 20, 16, seed + 30 + li, 0.9) * 0.35)
-    # canopy: dark leafy mass in the upper corners
-    canopy = P.fbm(h, w, 14, seed + 8, octaves=5)
-    cm = P.smoothstep(0.45, 0.55, canopy + (1 - np.clip(yy / 70, 0, 1)) * 0.35
-                      + np.abs(xx - vx) / w * 0.4 - 0.35)
-    img = P.over(img, (10, 12, 12) if not moonrise else (6, 7, 14), cm * 0.95)
+            img = P.screen(img, glow_c, rim(m, 1, 0) * (0.10 + 0.06 * li))
+        if li < 3:
+            img = P.over(img, mist_c, P.fog_band(h, w, vy + 6 + li * 12, 12 + li * 6,
+                                                 seed + 30 + li, 0.9) * 0.35)
     if moonrise:
-        # Moonbeams slanting through the trees from the moon.
-        ang = np.arctan2(xx - 112, yy - 78)
-        beams = P.stretch(P.fbm1(720, 18, seed + 9, octaves=3))
-        bidx = ((ang + np.pi) / (2 * np.pi) * 719).astype(int)
-        bm = P.smoothstep(0.6, 0.85, beams[bidx]) * P.smoothstep(80, 20, np.hypot(xx - 112, yy - 78) - 20) * 0
-        dist = np.hypot(xx - 112, yy - 78)
-        rays = P.smoothstep(0.55, 0.9, beams[bidx]) * np.exp(-dist / 90) * (yy > 78)
-        img = P.screen(img, (200, 200, 220), rays * 0.35 + bm)
-    fogn = P.fog_band(h, w, 180, 20, seed + 10, 1.0)
-    img = P.over(img, mist_c, fogn * (0.35 if moonrise else 0.45))
-    img = img * P.vignette(h, w, 0.45)[..., None]
-    return P.finish(img + P.grain(h, w, seed + 11)[..., None])
+        # light falling from the moon through the mist along the track
+        dist = np.hypot(xx - 108, yy - 80)
+        beams = P.stretch(P.fbm1(720, 22, seed + 10, octaves=3))
+        ang = np.arctan2(xx - 108, yy - 80)
+        rays = P.smoothstep(0.5, 0.95, beams[((ang + np.pi) / (2 * np.pi) * 719).astype(int)])
+        img = P.screen(img, (190, 196, 220), rays * np.exp(-dist / 70) * (yy > 84) * 0.25)
+    # undergrowth along the verges
+    scrub = P.fbm(h, w, 4, seed + 11, octaves=4)
+    off = (np.abs(xx - vx - wob) - half) / (3 + 14 * t)
+    sm = P.smoothstep(0.45, 0.55, scrub * 0.7 + np.clip(off, 0, 1) * 0.5) * (off > 0) * (yy > vy + 3)
+    img = P.over(img, P.col((10, 14, 12)) if not moonrise else P.col((8, 10, 18)), sm * 0.9)
+    fogn = P.fog_band(h, w, vy + 20, 14, seed + 12, 1.0)
+    img = P.over(img, mist_c, fogn * (0.35 if moonrise else 0.5))
+    img = P.over(img, mist_c, np.exp(-((yy - vy - 3) / 7) ** 2) * 0.55)
+    img = img * P.vignette(h, w, 0.5)[..., None]
+    return P.finish(img + P.grain(h, w, seed + 13)[..., None])

@@ -69,10 +69,12 @@ def trace(o, d, steps=N_STEPS, with_wall=True):
     zero = np.zeros(n)
     if with_wall:
         t = _cylinder(ox, oy, dx, dy, R_WALL, inside=True)
-        px, py = ox + t * dx, oy + t * dy
+        tt = np.where(np.isfinite(t), t, 0.0)
+        px, py = ox + tt * dx, oy + tt * dy
         hit.take(t, -px / R_WALL, -py / R_WALL, zero, 1)
     t = _cylinder(ox, oy, dx, dy, R_NEWEL, inside=False)
-    px, py = ox + t * dx, oy + t * dy
+    tt = np.where(np.isfinite(t), t, 0.0)
+    px, py = ox + tt * dx, oy + tt * dy
     hit.take(t, px / R_NEWEL, py / R_NEWEL, zero, 2)
     # the floor at the foot of the stair
     with np.errstate(divide="ignore", invalid="ignore"):
@@ -87,7 +89,8 @@ def trace(o, d, steps=N_STEPS, with_wall=True):
             with np.errstate(divide="ignore", invalid="ignore"):
                 t = (z - oz) / dz
             t = np.where(np.isfinite(t) & (t > 1e-4), t, np.inf)
-            px, py = ox + t * dx, oy + t * dy
+            tt = np.where(np.isfinite(t), t, 0.0)
+            px, py = ox + tt * dx, oy + tt * dy
             r = np.hypot(px, py)
             ok = (r > R_NEWEL) & (r < R_WALL) & _angle_in(px, py, a0, D_THETA)
             hit.take(np.where(ok, t, np.inf), zero, zero, zero + nz_, mat, k)
@@ -98,7 +101,8 @@ def trace(o, d, steps=N_STEPS, with_wall=True):
             with np.errstate(divide="ignore", invalid="ignore"):
                 t = -(ox * nxp + oy * nyp) / denom
             t = np.where(np.isfinite(t) & (t > 1e-4), t, np.inf)
-            px, py, pz = ox + t * dx, oy + t * dy, oz + t * dz
+            tt = np.where(np.isfinite(t), t, 0.0)
+            px, py, pz = ox + tt * dx, oy + tt * dy, oz + tt * dz
             radial = px * np.cos(a) + py * np.sin(a)
             ok = (radial > R_NEWEL) & (radial < R_WALL) & (pz > bot) & (pz < top)
             hit.take(np.where(ok, t, np.inf), zero + sgn * nxp, zero + sgn * nyp, zero, 4, k)
@@ -172,33 +176,35 @@ def _value_noise3(px, py, pz, scale, seed):
     return (n2(px + pz, py) + n2(py - pz * 0.7, px + 3.1)) * 0.5
 
 
-def stair(looking_up):
+# One viewpoint on the flight for both pictures: the newel on the left, the
+# treads winding up round it towards a door in the tower wall.  First the door
+# is shut and a torch lights the stair; then it stands open and lamplight
+# pours down the steps.
+VIEW = dict(theta=-0.10, r=1.15, z=1.30, turn=0.86, pitch=0.22, fov=84,
+            torch=(0.55, 2.02), door=1.75)
+
+
+def stair(looking_up, view=None):
     h, w = 285, 200
     seed = 41
-    if not looking_up:
-        cam_th = -0.55
-        rc = 0.78
-        eye = np.array([rc * np.cos(cam_th), rc * np.sin(cam_th), 1.50])
-        yaw = cam_th + np.pi / 2 + 0.16
-        pitch = 0.32
-        vfov = np.radians(78)
-        torch_th = 0.72
-        torch = np.array([(R_WALL - 0.16) * np.cos(torch_th), (R_WALL - 0.16) * np.sin(torch_th), 2.05])
-        door = None
-    else:
-        cam_th = 1.15
-        rc = 0.74
-        k0 = int((cam_th - THETA0) / D_THETA)
-        eye = np.array([rc * np.cos(cam_th), rc * np.sin(cam_th), (k0 + 1) * RISE + 1.45])
-        yaw = cam_th + np.pi / 2 + 0.22
-        pitch = 0.50
-        vfov = np.radians(80)
-        torch_th = cam_th + 0.35
-        torch = np.array([(R_WALL - 0.16) * np.cos(torch_th), (R_WALL - 0.16) * np.sin(torch_th),
-                          eye[2] + 0.75])
-        door_th = cam_th + 1.05
-        kd = int((door_th - THETA0) / D_THETA)
-        door = dict(theta=door_th, half=0.30, z0=(kd + 1) * RISE, height=1.85)
+    opened = looking_up
+    v = dict(VIEW)
+    if view is not None:
+        v.update(view)
+    k0 = int(np.floor((v["theta"] - THETA0) / D_THETA))
+    floor = (k0 + 1) * RISE if k0 >= 0 else 0.0
+    ez = v["z"] if v["z"] is not None else floor + 1.40
+    eye = np.array([v["r"] * np.cos(v["theta"]), v["r"] * np.sin(v["theta"]), ez])
+    yaw = v["theta"] + np.pi / 2 + v["turn"]
+    pitch = v["pitch"]
+    vfov = np.radians(v["fov"])
+    tth, tz = v["torch"]
+    tz = tz if tz is not None else ez + 0.55
+    torch = np.array([(R_WALL - 0.16) * np.cos(tth), (R_WALL - 0.16) * np.sin(tth), tz])
+    door = None
+    if v["door"] is not None:
+        kd = int(np.floor((v["door"] - THETA0) / D_THETA))
+        door = dict(theta=v["door"], half=0.26, z0=(kd + 1) * RISE, height=1.80)
     d, cam = camera_rays(h, w, eye, yaw, pitch, vfov)
     hit = trace(eye, d)
     t = hit.t
@@ -210,20 +216,26 @@ def stair(looking_up):
     # --- albedo ---------------------------------------------------------
     grain = _value_noise3(px * 3, py * 3, pz * 3, 0.05, seed)
     grain2 = _value_noise3(px, py, pz, 0.35, seed + 1)
-    wall_tone = stone_pattern(np.mod(th, 2 * np.pi) * R_WALL, pz + 10, 0.24, 0.46, seed + 2)
-    newel_tone = stone_pattern(np.mod(th, 2 * np.pi) * R_NEWEL * 3, pz + 10, RISE, 0.35, seed + 3)
+    wall_tone = stone_pattern(np.mod(th, 2 * np.pi) * R_WALL, pz + 10, 0.27, 0.55, seed + 2,
+                              mortar=0.012)
+    newel_tone = stone_pattern(np.mod(th, 2 * np.pi) * R_NEWEL * 3, pz + 10 - RISE * 0.5, RISE,
+                               0.5, seed + 3, mortar=0.01)
     step_tone = 0.85 + 0.3 * P.rng(seed + 4).random(N_STEPS + 1)[np.clip(hit.step, 0, N_STEPS)]
+    floor_tone = stone_pattern(px * 1.0 + 7, py * 1.0 + 7, 0.5, 0.6, seed + 8, mortar=0.015)
     tone = np.select([hit.mat == 1, hit.mat == 2, hit.mat == 3, hit.mat == 4, hit.mat == 5],
-                     [wall_tone, newel_tone, step_tone * 1.05, step_tone * 0.9, 0.8 + 0.0 * px], 0.0)
-    tone = tone * (0.72 + 0.5 * grain) * (0.8 + 0.35 * grain2)
-    # worn, paler treads where feet go (mid-radius)
+                     [wall_tone, newel_tone, step_tone * 1.08, step_tone * 0.85, floor_tone], 0.0)
+    tone = tone * (0.70 + 0.55 * grain) * (0.75 + 0.45 * grain2)
+    # treads are worn paler and smoother where feet go (mid-radius)
     r = np.hypot(px, py)
-    wear = np.exp(-((r - 0.75) / 0.25) ** 2) * (hit.mat == 3)
-    tone = tone * (1 + 0.18 * wear)
-    albedo = np.stack([tone * 0.62, tone * 0.56, tone * 0.50], -1)
+    wear = np.exp(-((r - 0.75) / 0.28) ** 2) * (hit.mat == 3)
+    tone = tone * (1 + 0.22 * wear)
+    # damp, darker stone low on the wall
+    damp = np.clip(1 - (pz - 0.0) / 1.2, 0, 1) * (hit.mat == 1) * 0.25
+    tone = tone * (1 - damp)
+    albedo = np.stack([tone * 0.60, tone * 0.56, tone * 0.52], -1)
 
     # --- lighting -------------------------------------------------------
-    def light_from(lp, colour, power, soft=0.0):
+    def light_from(lp, colour, power, aperture=None):
         lv = lp - p
         dist = np.linalg.norm(lv, axis=-1)
         ldir = lv / np.maximum(dist, 1e-6)[:, None]
@@ -232,46 +244,79 @@ def stair(looking_up):
         origin = p + n * 1e-3
         sh = trace(origin, ldir, with_wall=False)
         visible = (sh.t > dist - 1e-3).astype(float)
-        if soft:
-            visible = 0.25 + 0.75 * visible
-        fall = power / (dist * dist + 0.35)
+        if aperture is not None:
+            visible = visible * aperture(origin, ldir)
+        fall = power / (dist * dist + 0.08)
         return np.asarray(colour)[None, :] * (lam * visible * fall)[:, None]
 
-    torch_c = np.array([1.0, 0.62, 0.30])
-    light = light_from(torch, torch_c, 1.25 if not looking_up else 0.7)
-    if door is not None:
-        dth, dz0 = door["theta"], door["z0"]
-        dp = np.array([(R_WALL + 0.15) * np.cos(dth), (R_WALL + 0.15) * np.sin(dth), dz0 + 0.9])
-        light = light + light_from(dp, np.array([1.0, 0.72, 0.40]), 2.1, soft=0.0)
-    ambient = np.array([0.035, 0.04, 0.06]) * (0.6 + 0.4 * np.clip(n[:, 2] * 0.5 + 0.5, 0, 1))[:, None]
-    col = albedo * (light + ambient)
-
-    # the doorway itself glows
-    if door is not None:
-        rel = np.mod(th - door["theta"] + np.pi, 2 * np.pi) - np.pi
+    def door_coords(qx, qy, qz):
+        rel = np.mod(np.arctan2(qy, qx) - door["theta"] + np.pi, 2 * np.pi) - np.pi
         u = rel * R_WALL
-        v = pz - door["z0"]
+        v = qz - door["z0"]
         hw = door["half"] * R_WALL
         spring = door["height"] - hw
-        in_rect = (np.abs(u) < hw) & (v > 0) & (v < spring)
-        in_arch = (v >= spring) & (np.hypot(u, v - spring) < hw)
-        dm = (hit.mat == 1) & (in_rect | in_arch)
-        inner = np.array([1.0, 0.80, 0.52]) * (0.8 + 0.5 * np.clip(1 - v / door["height"], 0, 1))[:, None]
-        col = np.where(dm[:, None], inner * 1.35, col)
-        # the jambs: a dark reveal round the opening
-        reveal = (hit.mat == 1) & ~dm & (np.abs(u) < hw + 0.07) & (v > 0) & \
-            (v < door["height"] + 0.07) & ~((v >= spring) & (np.hypot(u, v - spring) >= hw + 0.07))
-        col = np.where(reveal[:, None], col * 0.35 + albedo * np.array([0.5, 0.3, 0.15]), col)
+        inside = ((np.abs(u) < hw) & (v > 0) & (v < spring)) | \
+            ((v >= spring) & (np.hypot(u, v - spring) < hw))
+        return u, v, hw, spring, inside
+
+    torch_c = np.array([1.0, 0.56, 0.24])
+    light = light_from(torch, torch_c, 0.55 if not opened else 0.42)
+    if door is not None and opened:
+        dth, dz0 = door["theta"], door["z0"]
+
+        def through_door(o, dd):
+            tt = _cylinder(o[:, 0], o[:, 1], dd[:, 0], dd[:, 1], R_WALL, inside=True)
+            tt = np.where(np.isfinite(tt), tt, 0.0)
+            q = o + dd * tt[:, None]
+            return door_coords(q[:, 0], q[:, 1], q[:, 2])[4].astype(float)
+
+        for k, (dr, dzz) in enumerate(((0.5, 0.6), (0.5, 1.2), (0.9, 0.9))):
+            dp = np.array([(R_WALL + dr) * np.cos(dth), (R_WALL + dr) * np.sin(dth), dz0 + dzz])
+            light = light + light_from(dp, np.array([1.0, 0.70, 0.38]), 0.55, through_door)
+    ambient = np.array([0.022, 0.026, 0.04]) * (0.6 + 0.4 * np.clip(n[:, 2] * 0.5 + 0.5, 0, 1))[:, None]
+    col = albedo * (light + ambient)
+
+    if door is not None:
+        u, v, hw, spring, dm = door_coords(px, py, pz)
+        dm = dm & (hit.mat == 1)
+        reveal = (hit.mat == 1) & ~dm & (np.abs(u) < hw + 0.08) & (v > -0.02) & \
+            ((v < spring) | (np.hypot(u, v - spring) < hw + 0.08))
+        plank = np.floor((u + hw) / (hw * 2 / 5)).astype(int)
+        pf = (u + hw) / (hw * 2 / 5) - plank
+        wood_grain = _value_noise3(u * 8, v * 0.6, plank * 3.0, 0.08, seed + 9)
+        wood = (0.55 + 0.45 * wood_grain) * (1 - 0.55 * (np.minimum(pf, 1 - pf) < 0.06))
+        straps = (np.abs(v - 0.35) < 0.035) | (np.abs(v - 1.25) < 0.035)
+        if not opened:
+            w_alb = np.stack([wood * 0.40, wood * 0.26, wood * 0.16], -1)
+            w_alb = np.where(straps[:, None], np.array([0.10, 0.10, 0.11]), w_alb)
+            col = np.where(dm[:, None], w_alb * (light + ambient), col)
+            # lamplight leaks through the gap under the door
+            gap = dm & (v < 0.018)
+            col = np.where(gap[:, None], np.array([1.0, 0.58, 0.22]) * 0.75, col)
+            col = np.where(reveal[:, None], albedo * (light + ambient) * 0.7, col)
+        else:
+            # a glimpse of a lamplit room; the door leaf stands open against
+            # the left jamb, its edge catching the light
+            c = np.clip(1 - (np.abs(u + hw * 0.2) / hw) ** 2, 0, 1)
+            room = np.array([0.95, 0.50, 0.18])[None, :] * (0.55 + 0.35 * np.clip(v / 1.8, 0, 1))[:, None]
+            room = room + np.array([1.0, 0.86, 0.62])[None, :] * (c * np.clip(1 - v / 1.6, 0, 1))[:, None]
+            leaf = dm & (u < -hw * 0.45)
+            leaf_c = np.stack([wood * 0.34, wood * 0.20, wood * 0.10], -1) * \
+                (0.6 + 0.8 * np.clip((u + hw) / (hw * 0.55), 0, 1))[:, None]
+            inner = np.where(leaf[:, None], leaf_c, room)
+            col = np.where(dm[:, None], inner * 1.15, col)
+            # the jambs: a stone reveal round the opening, lit from inside
+            col = np.where(reveal[:, None], albedo * np.array([1.0, 0.62, 0.30]), col)
 
     # distance haze: far turns sink into smoky dark
     dist = np.where(np.isfinite(t), t, 50)
-    haze = np.exp(-dist / 5.5)
-    smoke = np.array([0.05, 0.035, 0.03])
+    haze = np.exp(-dist / 6.0)
+    smoke = np.array([0.03, 0.022, 0.02])
     col = col * haze[:, None] + smoke * (1 - haze)[:, None]
     img = col.reshape(h, w, 3)
 
     # tone map: gentle shoulder so the torch-lit stone does not clip flat
-    img = 1 - np.exp(-img * 1.9)
+    img = 1 - np.exp(-img * 2.2)
 
     # --- screen-space torch & glows ----------------------------------
     tp = project(torch, eye, cam, h, w)
@@ -289,7 +334,7 @@ def stair(looking_up):
             img = flame(img, tx, ty - size * 0.9, size * 1.05, seed + 5, glow=1.0)
         else:
             img = P.screen(img, (255, 140, 60), P.radial_glow(h, w, tx, ty, 60) * 0.25)
-    if door is not None:
+    if door is not None and opened:
         dpt = np.array([R_WALL * np.cos(door["theta"]), R_WALL * np.sin(door["theta"]),
                         door["z0"] + 0.9])
         q = project(dpt, eye, cam, h, w)
