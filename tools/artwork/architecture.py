@@ -318,11 +318,11 @@ def stained_glass(h, w, glass, seg, sid, seed, bright=1.0):
     """Colour the glass by segment, with lead lines and painted mottling."""
     g = P.rng(seed)
     palette = {
-        0: [(255, 210, 90)],
-        1: [(200, 30, 40), (220, 60, 30)],
-        2: [(30, 60, 190), (24, 90, 170)],
-        3: [(240, 180, 40), (60, 150, 70)],
-        4: [(110, 30, 150), (30, 70, 180)],
+        0: [(250, 196, 80)],
+        1: [(178, 22, 34), (196, 52, 28)],
+        2: [(22, 44, 150), (18, 70, 140)],
+        3: [(226, 160, 36), (40, 120, 64)],
+        4: [(92, 28, 124), (24, 56, 150)],
     }
     out = np.zeros((h, w, 3))
     for s, cols in palette.items():
@@ -331,10 +331,14 @@ def stained_glass(h, w, glass, seg, sid, seed, bright=1.0):
             mm = m & ((sid % len(cols)) == i)
             out[mm] = P.col(c)
     mott = P.fbm(h, w, 2.2, seed + 1, octaves=3)
-    leadn = P.fbm(h, w, 5, seed + 2, octaves=2)
-    lead = np.abs(leadn - 0.5) < 0.025
-    out = out * (0.65 + 0.7 * mott[..., None])
-    out = out * (1 - 0.8 * lead[..., None])
+    # Each segment is leaded from many small pieces, each a shade different.
+    cells = P.fbm(h, w, 5, seed + 2, octaves=2)
+    piece = np.floor(cells * 9)
+    frac = cells * 9 - piece
+    lead = (frac < 0.09) | (frac > 0.91)
+    shade = 0.75 + 0.45 * ((piece * 0.618) % 1)
+    out = out * (0.7 + 0.5 * mott[..., None]) * shade[..., None]
+    out = out * (1 - 0.85 * lead[..., None])
     return out * bright
 
 
@@ -440,8 +444,8 @@ def chapel(inside):
         spill = P.radial_glow(h, w, cx, cy, R * 1.6, 1.0)
         wall = P.col((70, 58, 54)) * tone[..., None] * (0.12 + 0.6 * spill[..., None])
         img = wall
-        glass, trac, seg, sid = rose_tracery(h, w, cx, cy, R, seed + 6, lines=1.8)
-        sg = stained_glass(h, w, glass, seg, sid, seed + 7, bright=1.15)
+        glass, trac, seg, sid = rose_tracery(h, w, cx, cy, R, seed + 6, lines=2.2)
+        sg = stained_glass(h, w, glass, seg, sid, seed + 7, bright=1.05)
         sg = sg + P.col((255, 230, 180)) * 0.35 * P.radial_glow(h, w, cx - 10, cy - 14, R * 0.6)[..., None]
         moulding = np.clip(np.clip(R + 7 - np.hypot(xx - cx, yy - cy) + 0.5, 0, 1) - glass - trac, 0, 1)
         img = P.over(img, P.col((40, 32, 30)) * tone[..., None] * 0.7, moulding)
@@ -453,7 +457,7 @@ def chapel(inside):
         # shafts of coloured light falling to the floor, down and to the right
         ang = np.arctan2(xx - cx, yy - cy)
         beam_dir = 0.45
-        spread = np.exp(-((ang - beam_dir) / 0.42) ** 2)
+        spread = np.exp(-((ang - beam_dir) / 0.5) ** 2)
         streaks = P.stretch(P.fbm1(720, 14, seed + 13, octaves=3))
         si = ((ang + np.pi) / (2 * np.pi) * 719).astype(int)
         dist = np.hypot(xx - cx, yy - cy)
@@ -461,7 +465,7 @@ def chapel(inside):
         dust = P.fbm(h, w, 3, seed + 14, octaves=2)
         tint = P.mix(np.broadcast_to(P.col((120, 150, 255)), (h, w, 3)),
                      np.broadcast_to(P.col((255, 160, 110)), (h, w, 3)), P.stretch(P.fbm(h, w, 25, seed + 15)))
-        img = P.screen(img, tint, shaft * (0.5 + 0.5 * dust) * 0.55)
+        img = P.screen(img, tint, shaft * (0.5 + 0.5 * dust) * 1.1)
         # altar, cloth and candles at the foot of the wall
         alt = P.Shapes(h, w).rect(58, 206, 142, 237).mask()
         cloth = P.Shapes(h, w).rect(56, 202, 144, 208).mask()

@@ -147,3 +147,24 @@ def crag(w, base_y, peak_x, peak_y, width, seed, rough=0.18):
     n = paint.fbm1(w, width * 0.18, seed, octaves=5)
     hgt = (base_y - peak_y) * np.clip(shape + (n - 0.5) * rough * 2 * shape, 0, 1.2)
     return base_y - hgt
+
+
+def outcrop(w, base_y, x0, x1, top_y, seed, slope=55.0, rough=6.0):
+    """A rock with a broad top (x0..x1 at about top_y) and broken flanks."""
+    x = np.arange(w) + 0.5
+    out = np.maximum(x0 - x, 0) + np.maximum(x - x1, 0)
+    fall = np.clip(out / slope, 0, 1)
+    # convex shoulder then steep drop, with ledges from a stepped noise
+    prof = fall ** 0.8
+    n1 = paint.fbm1(w, 14, seed, octaves=5) - 0.5
+    steps = np.floor(paint.fbm1(w, 30, seed + 1, octaves=3) * 4) / 4
+    hgt = top_y + (base_y - top_y) * np.clip(prof + steps * 0.12 * fall, 0, 1)
+    return hgt + n1 * rough * (0.3 + fall)
+
+
+def rock_texture(h, w, seed, light_dx):
+    """Brightness for rock faces: vertical cracks and ledges, lit from a side."""
+    cracks = paint.fbm(h, w, 12, seed, octaves=4, aspect=0.6)
+    ledges = paint.fbm(h, w, 8, seed + 1, octaves=3, aspect=2.5)
+    gx = np.gradient(paint.blur(cracks, 1.0), axis=1) * light_dx
+    return np.clip(0.8 + gx * 4 + (ledges - 0.5) * 0.35 + (cracks - 0.5) * 0.3, 0.4, 1.4)

@@ -143,16 +143,16 @@ def logo_rgb():
     from castle import Castle
     c = Castle()
     base = 36.0
-    c.wall(4.0, 30.0, 22.0, base, merlon=1.6)
-    c.tower(7.0, base, 6.0, 22.0, roof="cone", roof_h=8.0, windows=0)
-    c.tower(27.0, base, 6.0, 20.0, roof="cone", roof_h=7.0, windows=0)
-    c.tower(17.0, base, 8.0, 27.0, roof="spire", roof_h=11.0, windows=0)
+    c.wall(4.0, 30.0, 23.0, base, merlon=1.6)
+    c.tower(7.0, base, 6.0, 19.0, roof="cone", roof_h=8.0, windows=0)
+    c.tower(27.0, base, 6.0, 17.0, roof="cone", roof_h=7.0, windows=0)
+    c.tower(17.0, base, 8.0, 22.0, roof="spire", roof_h=9.0, windows=0)
     c.gate(17.0, base, 4.4, 7.0)
     sil = c.silhouette(h, w)
     rows = np.flatnonzero(sil.max(1) > 0.05)
     metal = gold_metal(sil, rows[0], rows[-1], bevel_sigma=0.6)
     s = paint.Shapes(h, w)
-    for (x, y) in ((17.0, 17.0), (17.0, 23.5), (7.0, 24.0), (27.0, 25.0)):
+    for (x, y) in ((17.0, 19.0), (17.0, 25.0), (7.0, 25.0), (27.0, 26.0)):
         s.poly(paint.arch_points(x, y + 3.2, 1.5, 3.2, 0.5, n=4))
     win = s.mask() * sil
 

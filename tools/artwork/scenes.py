@@ -7,7 +7,7 @@ the first picture to the second reads as the same place at another moment.
 import numpy as np
 
 import paint as P
-from castle import Castle, crag, rim
+from castle import Castle, crag, outcrop, rim, rock_texture
 
 
 # ----------------------------------------------------------------- helpers
@@ -142,19 +142,24 @@ def trunk(s, x, top, bottom, width, lean, seed, branches=4, taper=0.55):
 
 def _set1_castle():
     c = Castle()
-    base = 128.0
-    c.wall(58, 148, 104, base + 6, merlon=2.2)
-    c.tower(62, base + 4, 13, 44, roof="cone", roof_h=20, windows=2)
-    c.tower(144, base + 6, 12, 38, roof="cone", roof_h=17, windows=2)
-    c.block(80, 80, 124, base)                      # the keep
-    c.merlons(80, 124, 80, 2.4)
-    c.tower(84, 82, 7, 16, roof="cone", roof_h=10, corbel=1.0, windows=0)
-    c.tower(120, 82, 7, 16, roof="cone", roof_h=10, corbel=1.0, windows=0)
-    c.tower(102, 80, 11, 32, roof="spire", roof_h=34, windows=2)
-    c.tower(132, base, 8, 46, roof="cone", roof_h=16, windows=2)
-    c.gate(102, base + 1, 9, 14)
-    for (x, y) in ((90, 90), (96, 96), (108, 96), (114, 90), (90, 108), (114, 108),
-                   (74, 112), (130, 112), (102, 104)):
+    base = 134.0
+    c.wall(56, 150, 108, base + 4, merlon=2.2)
+    c.tower(60, base + 2, 13, 46, roof="cone", roof_h=20, windows=2)
+    c.tower(146, base + 4, 12, 36, roof="turret", roof_h=12, windows=2)
+    c.block(78, 82, 122, base)                      # the keep
+    c.merlons(78, 122, 82, 2.4)
+    c.tower(82, 84, 7, 16, roof="cone", roof_h=10, corbel=1.0, windows=0)
+    c.tower(118, 84, 7, 14, roof="flat", corbel=1.0, windows=0)
+    c.tower(98, 82, 11, 32, roof="spire", roof_h=34, windows=2)
+    c.tower(133, base, 8, 50, roof="cone", roof_h=16, windows=2)
+    c.block(150, 118, 170, base + 14)               # a lower bastion on the spur
+    c.merlons(150, 170, 118, 2.0)
+    c.tower(172, base + 16, 9, 30, roof="cone", roof_h=13, windows=1)
+    c.wall(34, 56, 120, base + 12, merlon=2.0)
+    c.tower(34, base + 14, 8, 24, roof="flat", windows=1)
+    c.gate(100, base + 1, 9, 14)
+    for (x, y) in ((86, 92), (92, 100), (104, 100), (112, 92), (86, 112), (112, 112),
+                   (70, 116), (128, 116), (98, 106), (160, 124), (44, 126)):
         c.window(x, y, 2.0, 4.8)
     return c
 
@@ -164,7 +169,7 @@ def set1(night):
     seed = 11
     cst = _set1_castle()
     sil = cst.silhouette(h, w)
-    rock = crag(w, 200, 102, 122, 150, seed + 1, rough=0.22)
+    rock = outcrop(w, 206, 40, 170, 134, seed + 1, slope=48, rough=5)
     rock_m = P.below(rock, h)
     far = ridge(w, 150, 22, 60, seed + 2)
     far_m = P.below(far, h)
@@ -185,8 +190,8 @@ def set1(night):
         img = P.over(img, (150, 92, 120), far_m * 0.75)
         img = P.over(img, (104, 62, 96), P.below(far + 8, h) * 0.6)
         fog = P.fog_band(h, w, 168, 14, seed + 5, 0.8)
-        stone = (58, 34, 62)
-        img = P.over(img, stone, rock_m)
+        rt = rock_texture(h, w, seed + 12, 1.0)
+        img = P.over(img, P.col((62, 38, 64)) * rt[..., None], rock_m)
         img = P.over(img, (46, 26, 54), sil)
         img = P.screen(img, (255, 150, 90), rim(sil, 1, 0) * 0.35 + rim(rock_m, 1, 0) * 0.25)
         img = light_windows(img, cst, h, w, seed + 6, 0.35, colour=(255, 170, 70), glow=0.35,
@@ -209,7 +214,8 @@ def set1(night):
         img = P.over(img, (22, 28, 52), far_m * 0.85)
         img = P.over(img, (16, 20, 40), P.below(far + 8, h) * 0.7)
         fog = P.fog_band(h, w, 168, 14, seed + 5, 0.8)
-        img = P.over(img, (16, 17, 32), rock_m)
+        rt = rock_texture(h, w, seed + 12, -1.0)
+        img = P.over(img, P.col((18, 19, 34)) * rt[..., None], rock_m)
         img = P.over(img, (12, 13, 26), sil)
         img = P.screen(img, (120, 140, 190), rim(sil, -1, 0) * 0.35 + rim(rock_m, -1, -1) * 0.25)
         img = light_windows(img, cst, h, w, seed + 6, 0.8)

@@ -290,9 +290,6 @@ def stair(looking_up, view=None):
             w_alb = np.stack([wood * 0.40, wood * 0.26, wood * 0.16], -1)
             w_alb = np.where(straps[:, None], np.array([0.10, 0.10, 0.11]), w_alb)
             col = np.where(dm[:, None], w_alb * (light + ambient), col)
-            # lamplight leaks through the gap under the door
-            gap = dm & (v < 0.018)
-            col = np.where(gap[:, None], np.array([1.0, 0.58, 0.22]) * 0.75, col)
             col = np.where(reveal[:, None], albedo * (light + ambient) * 0.7, col)
         else:
             # a glimpse of a lamplit room; the door leaf stands open against
