@@ -91,7 +91,7 @@ def gate(opened):
     sky = P.vgrad(h, w, [(0.0, (4, 7, 20)), (0.3, (14, 22, 52)), (1.0, (30, 40, 74))])
     sky = sky + P.stars(h, w, 120, seed + 1, bright=0.8)
     sky = P.moon(sky, 100, 26, 10, seed + 2, halo_strength=0.7)
-    dens, _ = P.clouds(h, w, seed + 3, 30, 0.3, aspect=4.0)
+    dens, _ = P.clouds(h, w, seed + 3, 30, 0.3, wide=4.0)
     sky = P.over(sky, (14, 20, 40), dens * 0.6)
     sky = P.screen(sky, (140, 160, 200), P.lit_edges(dens, 0, -1, 2) * 0.5)
 
@@ -185,7 +185,7 @@ def gate(opened):
         plank = 6.5
         pu = (xx - (ax - aw / 2)) / plank
         pfrac = pu - np.floor(pu)
-        grain = P.fbm(h, w, 3, seed + 8, octaves=3, aspect=0.15)
+        grain = P.fbm(h, w, 3, seed + 8, octaves=3, wide=0.15)
         wood = P.col((62, 46, 36)) * (0.75 + 0.45 * grain[..., None])
         wood = wood * (1 - 0.6 * (np.minimum(pfrac, 1 - pfrac) < 0.08))[..., None]
         wood = wood * (moon_c * moon_l[..., None] * 0.9)
@@ -231,7 +231,7 @@ def gate(opened):
         leaves.poly([(ax + aw / 2 - 1, ground), (ax + aw / 2 - 1, ground - ah * 0.62),
                      (ax + 18, ground - ah * 0.5), (ax + 18, ground - 8)])
         lm2 = leaves.mask() * arch_m
-        grain = P.fbm(h, w, 3, seed + 8, octaves=3, aspect=0.15)
+        grain = P.fbm(h, w, 3, seed + 8, octaves=3, wide=0.15)
         leaf_c = P.col((70, 40, 22)) * (0.6 + 0.5 * grain[..., None]) * (0.5 + 0.9 * warm[..., None])
         img = P.over(img, leaf_c, lm2)
         img = P.screen(img, (255, 170, 90), rim(lm2, 1 if False else 0, -1) * 0.3)
@@ -350,7 +350,7 @@ def chapel(inside):
         sky = P.vgrad(h, w, [(0.0, (3, 5, 16)), (0.4, (14, 22, 52)), (0.85, (34, 44, 80)), (1.0, (34, 44, 80))])
         sky = sky + P.stars(h, w, 220, seed + 1, bright=0.8, fade=P.smoothstep(200, 60, yy))
         sky = P.moon(sky, 34, 40, 11, seed + 2, halo_strength=0.65, phase=(0.5, -0.15))
-        dens, _ = P.clouds(h, w, seed + 3, 36, 0.32, aspect=4.0)
+        dens, _ = P.clouds(h, w, seed + 3, 36, 0.32, wide=4.0)
         dens = dens * P.smoothstep(30, 70, yy) * P.smoothstep(180, 120, yy)
         img = P.over(sky, (16, 22, 44), dens * 0.7)
         img = P.screen(img, (140, 156, 200), P.lit_edges(dens, -1, -1, 2) * 0.5)
@@ -407,7 +407,7 @@ def chapel(inside):
         door_m = P.Shapes(h, w).poly(P.arch_points(100, 222, 26, 50, 0.45)).mask()
         arch_m = np.clip(P.Shapes(h, w).poly(P.arch_points(100, 222, 36, 56, 0.45)).mask() - door_m, 0, 1)
         img = P.over(img, stone * 0.8, arch_m)
-        grain = P.fbm(h, w, 3, seed + 8, octaves=3, aspect=0.15)
+        grain = P.fbm(h, w, 3, seed + 8, octaves=3, wide=0.15)
         wood = P.col((46, 34, 30)) * (0.7 + 0.5 * grain[..., None])
         img = P.over(img, wood, door_m)
         img = P.over(img, (20, 18, 20), door_m * (np.abs(xx - 100) < 0.6))

@@ -164,7 +164,7 @@ def outcrop(w, base_y, x0, x1, top_y, seed, slope=55.0, rough=6.0):
 
 def rock_texture(h, w, seed, light_dx):
     """Brightness for rock faces: vertical cracks and ledges, lit from a side."""
-    cracks = paint.fbm(h, w, 12, seed, octaves=4, aspect=0.6)
-    ledges = paint.fbm(h, w, 8, seed + 1, octaves=3, aspect=2.5)
+    cracks = paint.fbm(h, w, 12, seed, octaves=4, wide=0.6)
+    ledges = paint.fbm(h, w, 8, seed + 1, octaves=3, wide=2.5)
     gx = np.gradient(paint.blur(cracks, 1.0), axis=1) * light_dx
     return np.clip(0.8 + gx * 4 + (ledges - 0.5) * 0.35 + (cracks - 0.5) * 0.3, 0.4, 1.4)

@@ -101,13 +101,13 @@ def noise(h, w, cell_y, cell_x, seed):
     return _interp_lattice(lat, yy / cell_y + off_y, xx / cell_x + off_x)
 
 
-def fbm(h, w, scale, seed, octaves=5, aspect=1.0, gain=0.5):
-    """Fractal noise, roughly 0..1; aspect > 1 stretches features sideways."""
+def fbm(h, w, scale, seed, octaves=5, wide=1.0, gain=0.5):
+    """Fractal noise, roughly 0..1; wide > 1 stretches features sideways."""
     total = np.zeros((h, w))
     amp, norm = 1.0, 0.0
     s = float(scale)
     for o in range(octaves):
-        total += amp * noise(h, w, max(s, 1.0), max(s * aspect, 1.0), seed * 101 + o)
+        total += amp * noise(h, w, max(s, 1.0), max(s * wide, 1.0), seed * 101 + o)
         norm += amp
         amp *= gain
         s /= 2.0
@@ -287,9 +287,9 @@ def moon(img, cx, cy, r, seed, colour=(246, 240, 214), halo=(140, 160, 200),
     return over(img, c, disc)
 
 
-def clouds(h, w, seed, scale, cover, softness=0.12, aspect=2.5, octaves=6):
+def clouds(h, w, seed, scale, cover, softness=0.12, wide=2.5, octaves=6):
     """Cloud density 0..1 -- fbm with a coverage threshold."""
-    n = stretch(fbm(h, w, scale, seed, octaves=octaves, aspect=aspect))
+    n = stretch(fbm(h, w, scale, seed, octaves=octaves, wide=wide))
     return smoothstep(1 - cover, 1 - cover + softness, n), n
 
 
@@ -306,7 +306,7 @@ def lit_edges(density, light_dx, light_dy, dist=3.0):
 
 def fog_band(h, w, y_center, thickness, seed, strength=1.0, scale=40):
     yy, _ = grid(h, w)
-    n = stretch(fbm(h, w, scale, seed, octaves=4, aspect=4.0))
+    n = stretch(fbm(h, w, scale, seed, octaves=4, wide=4.0))
     prof = np.exp(-((yy - y_center) / thickness) ** 2)
     return np.clip(prof * (0.45 + 0.75 * n) * strength, 0, 1)
 

@@ -32,7 +32,7 @@ def light_windows(img, castle, h, w, seed, lit, colour=(255, 190, 90), glow=0.9,
 
 
 def heather(h, w, seed, base, tint_a, tint_b, scale=6):
-    n = P.fbm(h, w, scale, seed, octaves=4, aspect=2.2)
+    n = P.fbm(h, w, scale, seed, octaves=4, wide=2.2)
     return P.mix(np.broadcast_to(P.col(tint_a), (h, w, 3)),
                  np.broadcast_to(P.col(tint_b), (h, w, 3)), P.stretch(n))
 
@@ -179,7 +179,7 @@ def set1(night):
         sky = P.vgrad(h, w, [(0.0, (34, 40, 92)), (0.30, (92, 70, 128)), (0.52, (196, 104, 98)),
                              (0.66, (246, 158, 86)), (0.74, (255, 206, 128)), (1.0, (255, 214, 140))])
         sky = P.screen(sky, (255, 170, 90), P.radial_glow(h, w, 150, 150, 60) * 0.7)
-        dens, _ = P.clouds(h, w, seed + 4, 46, 0.46, aspect=4.0)
+        dens, _ = P.clouds(h, w, seed + 4, 46, 0.46, wide=4.0)
         band = P.smoothstep(0.05, 0.25, np.linspace(0, 1, h))[:, None] * \
             (1 - P.smoothstep(0.5, 0.68, np.linspace(0, 1, h)))[:, None]
         dens = dens * band
@@ -204,7 +204,7 @@ def set1(night):
         fade = P.smoothstep(150, 40, P.grid(h, w)[0])
         sky = sky + P.stars(h, w, 260, seed + 7, bright=0.85, fade=fade)
         sky = P.moon(sky, 46, 40, 11, seed + 8, halo_strength=0.6)
-        dens, _ = P.clouds(h, w, seed + 4, 46, 0.40, aspect=4.0)
+        dens, _ = P.clouds(h, w, seed + 4, 46, 0.40, wide=4.0)
         band = P.smoothstep(0.05, 0.25, np.linspace(0, 1, h))[:, None] * \
             (1 - P.smoothstep(0.5, 0.68, np.linspace(0, 1, h)))[:, None]
         dens = dens * band
@@ -234,7 +234,7 @@ def _set2_above(h, w, night, seed):
                              (0.58, (252, 186, 110)), (0.64, (255, 222, 150)), (1.0, (255, 222, 150))])
         sky = P.screen(sky, (255, 200, 120), P.radial_glow(h, w, 58, 160, 55) * 0.9)
         sky = P.screen(sky, (255, 240, 200), P.radial_glow(h, w, 58, 160, 9) * 1.0)
-        dens, _ = P.clouds(h, w, seed + 1, 40, 0.42, aspect=5.0)
+        dens, _ = P.clouds(h, w, seed + 1, 40, 0.42, wide=5.0)
         yb = np.linspace(0, 1, h)[:, None]
         dens = dens * P.smoothstep(0.08, 0.22, yb) * (1 - P.smoothstep(0.45, 0.6, yb))
         under = P.lit_edges(dens, 0, 1, 2)
@@ -247,7 +247,7 @@ def _set2_above(h, w, night, seed):
         fade = P.smoothstep(160, 40, P.grid(h, w)[0])
         sky = sky + P.stars(h, w, 300, seed + 7, bright=0.85, fade=fade)
         sky = P.moon(sky, 58, 62, 13, seed + 8, halo_strength=0.7)
-        dens, _ = P.clouds(h, w, seed + 1, 40, 0.34, aspect=5.0)
+        dens, _ = P.clouds(h, w, seed + 1, 40, 0.34, wide=5.0)
         yb = np.linspace(0, 1, h)[:, None]
         dens = dens * P.smoothstep(0.08, 0.22, yb) * (1 - P.smoothstep(0.45, 0.6, yb))
         lit = P.lit_edges(dens, -1, -1, 2)
@@ -289,7 +289,7 @@ def set2(night):
     img = above.copy()
     depth = np.clip((yy - wl) / (h - wl), 0, 1)
     # Ripples: horizontal wavelets that get longer towards the viewer.
-    rip = P.fbm(h, w, 6, seed + 9, octaves=4, aspect=8.0) - 0.5
+    rip = P.fbm(h, w, 6, seed + 9, octaves=4, wide=8.0) - 0.5
     src_y = wl - (yy - wl) * 1.0 - rip * (2 + 10 * depth)
     src_x = xx + rip * (1.5 + 4 * depth)
     sy = np.clip(src_y.astype(int), 0, wl - 1)
@@ -297,7 +297,7 @@ def set2(night):
     refl = above[sy, sx]
     water_tint = P.col((24, 30, 54)) if night else P.col((70, 56, 90))
     refl = refl * 0.72 + water_tint * 0.18
-    streak = P.fbm(h, w, 3, seed + 10, octaves=3, aspect=12.0)
+    streak = P.fbm(h, w, 3, seed + 10, octaves=3, wide=12.0)
     refl = refl * (0.85 + 0.3 * streak[..., None])
     if night:
         # Glitter path under the moon.
@@ -326,7 +326,7 @@ def background():
     fade = P.smoothstep(190, 60, P.grid(h, w)[0])
     sky = sky + P.stars(h, w, 340, seed + 1, bright=0.6, fade=fade)
     sky = P.moon(sky, 252, 50, 9, seed + 2, halo_strength=0.5, phase=(-0.45, -0.1))
-    dens, _ = P.clouds(h, w, seed + 3, 60, 0.35, aspect=5.0)
+    dens, _ = P.clouds(h, w, seed + 3, 60, 0.35, wide=5.0)
     yb = np.linspace(0, 1, h)[:, None]
     dens = dens * P.smoothstep(0.1, 0.3, yb) * (1 - P.smoothstep(0.5, 0.7, yb))
     img = P.over(sky, (14, 18, 36), dens * 0.7)
@@ -371,8 +371,8 @@ def set5(strike):
     yy, xx = P.grid(h, w)
     hz = 138
     base = P.vgrad(h, w, [(0.0, (22, 26, 34)), (0.5, (40, 46, 58)), (0.68, (62, 66, 76)), (1.0, (62, 66, 76))])
-    d1, n1 = P.clouds(h, w, seed + 1, 50, 0.7, softness=0.3, aspect=2.2)
-    d2, n2 = P.clouds(h, w, seed + 2, 24, 0.55, softness=0.25, aspect=3.0)
+    d1, n1 = P.clouds(h, w, seed + 1, 50, 0.7, softness=0.3, wide=2.2)
+    d2, n2 = P.clouds(h, w, seed + 2, 24, 0.55, softness=0.25, wide=3.0)
     shade = P.lit_edges(d2, 0, -1, 3)
     sky = P.over(base, (16, 18, 24), d1 * 0.7)
     sky = P.over(sky, (30, 34, 44), d2 * 0.6)
@@ -493,7 +493,7 @@ def set7(moonrise):
     # the ground and the cart track running towards the castle
     t = np.clip((yy - vy) / (h - vy), 0, 1)
     ground_m = P.smoothstep(vy - 1, vy + 2, yy)
-    gtex = P.fbm(h, w, 5, seed + 5, octaves=4, aspect=2.5)
+    gtex = P.fbm(h, w, 5, seed + 5, octaves=4, wide=2.5)
     ground = P.col((30, 36, 30)) * (0.7 + 0.6 * gtex[..., None])
     ground = P.mix(ground, mist_c * 0.9, (1 - t) ** 3 * 0.85)
     img = P.over(img, ground, ground_m)

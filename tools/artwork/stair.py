@@ -338,7 +338,7 @@ def stair(looking_up, view=None):
         if q is not None:
             img = P.screen(img, (255, 170, 90), P.radial_glow(h, w, q[0], q[1], 70) * 0.35)
     # smoke drifting in the torchlight
-    smoke2 = P.fbm(h, w, 30, seed + 6, octaves=4, aspect=0.6)
+    smoke2 = P.fbm(h, w, 30, seed + 6, octaves=4, wide=0.6)
     img = P.screen(img, (120, 80, 50), P.smoothstep(0.5, 0.8, smoke2) * 0.08)
     img = img * P.vignette(h, w, 0.35)[..., None]
     return P.finish(img + P.grain(h, w, seed + 7)[..., None])
