@@ -146,10 +146,19 @@ TEST(SettingsFileCrash, KilledWriterNeverLeavesATornFile) {
     s.WriteString("COMMON", "MARKER", "kept");
     std::mt19937 random(1234);
     int sawValue = 0;
+    const auto marker = dir.path() / "markers" / "started";
+    std::filesystem::create_directories(marker.parent_path());
     for (int round = 0; round < 300; ++round) {
-        const pid_t child = StartChild({SETTINGS_WRITER_CHILD, path.string(), "loop"});
+        std::filesystem::remove(marker);
+        const pid_t child =
+            StartChild({SETTINGS_WRITER_CHILD, path.string(), "loop", marker.string()});
         ASSERT_GT(child, 0);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 6000));
+        // Kill at a random moment once the writer is in its loop, whatever
+        // its start-up costs (a sanitizer build starts slowly).
+        for (int wait = 0; wait < 5000 && !std::filesystem::exists(marker); ++wait) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 4000));
         kill(child, SIGKILL);
         int status = 0;
         waitpid(child, &status, 0);
@@ -157,14 +166,15 @@ TEST(SettingsFileCrash, KilledWriterNeverLeavesATornFile) {
 
         EXPECT_EQ(s.ReadString("COMMON", "MARKER", ""), "kept") << "round " << round;
         const std::string value = s.ReadString("MUSIC", "FILE", "<none>");
-        if (value == "<none>") continue;  // killed before its first write
+        ASSERT_NE(value, "<none>") << "round " << round;
         ++sawValue;
         // Read back through the file, never cut: 2047 characters of a whole value.
         ASSERT_EQ(value.size(), 2047u);
         EXPECT_TRUE(IsWholeLoopValue(FileLineOf(Slurp(path)))) << "round " << round;
     }
-    EXPECT_GT(sawValue, 100);
+    EXPECT_EQ(sawValue, 300);
     // A later write clears what killed writers left behind.
+    std::filesystem::remove_all(marker.parent_path());
     s.WriteInteger("GRAPHICS", "SPEED", 3);
     for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
         EXPECT_EQ(entry.path().filename(), "RAVELMOOR.INI");
