@@ -1,0 +1,87 @@
+#include "dialogs/setup_logic.h"
+
+#include <algorithm>
+#include <system_error>
+#include <utility>
+
+#include "app/settings_names.h"
+
+namespace ravelmoor {
+
+namespace names = settings_names;
+
+int ClampSpeedPosition(int position) { return std::clamp(position, kSpeedBarMin, kSpeedBarMax); }
+
+std::string FolderPart(std::string_view path, std::string_view separators) {
+    const std::size_t last = path.find_last_of(separators);
+    if (last == std::string_view::npos) return {};
+    return std::string(path.substr(0, last + 1));
+}
+
+bool FolderExistsOnDisk(const std::string& folder) {
+    std::error_code ec;
+    return std::filesystem::is_directory(std::filesystem::path(folder), ec);
+}
+
+SetupLogic::SetupLogic(std::filesystem::path settingsPath, std::function<void()> closeWindow,
+                       FolderExists folderExists)
+    : settingsPath_(std::move(settingsPath)),
+      closeWindow_(std::move(closeWindow)),
+      folderExists_(std::move(folderExists)) {}
+
+void SetupLogic::FormCreate(SetupControls& controls) {
+    FIniFile = std::make_unique<SettingsFile>(settingsPath_);
+    controls.musicFileText = FIniFile->ReadString(names::kMusic, names::kFile, "");
+    // A named music file counts as wanted until PLAY says otherwise; the
+    // show itself is stricter and plays only once PLAY reads true.
+    controls.playMusicTicked =
+        FIniFile->ReadBool(names::kMusic, names::kPlay, !controls.musicFileText.empty());
+    controls.speedPosition = ClampSpeedPosition(
+        FIniFile->ReadInteger(names::kGraphics, names::kSpeed, names::kDefaultSpeed));
+    controls.playMusicEnabled = !controls.musicFileText.empty();
+}
+
+void SetupLogic::SelectMusicBtnClick(SetupControls& controls, const MusicPicker& pick) {
+    if (!FIniFile) return;
+    // The stored folder is only a fallback: a named file's own folder wins,
+    // even when that folder has gone.
+    const std::string startFolder = controls.musicFileText.empty()
+                                        ? FIniFile->ReadString(names::kMusic, names::kPath, "")
+                                        : FolderPart(controls.musicFileText);
+    if (!startFolder.empty() && folderExists_(startFolder)) initialFolder_ = startFolder;
+
+    const std::optional<std::string> chosen = pick(initialFolder_);
+    if (!chosen) return;
+
+    controls.musicFileText = *chosen;
+    if (controls.musicFileText.empty()) return;
+    controls.playMusicEnabled = true;
+    controls.playMusicTicked = true;
+    // Written at once, so the next visit starts here even if this one ends
+    // with Cancel.
+    FIniFile->WriteString(names::kMusic, names::kPath, FolderPart(controls.musicFileText));
+}
+
+void SetupLogic::ClearBtnClick(SetupControls& controls) {
+    controls.musicFileText.clear();
+    controls.playMusicTicked = false;
+    controls.playMusicEnabled = false;
+}
+
+void SetupLogic::OkBtnClick(const SetupControls& controls) {
+    if (!FIniFile) return;
+    FIniFile->WriteString(names::kMusic, names::kFile, controls.musicFileText);
+    // Stored even while the box is disabled, so a tick without a file stays.
+    FIniFile->WriteBool(names::kMusic, names::kPlay, controls.playMusicTicked);
+    FIniFile->WriteInteger(names::kGraphics, names::kSpeed,
+                           ClampSpeedPosition(controls.speedPosition));
+    if (closeWindow_) closeWindow_();
+}
+
+void SetupLogic::CancelBtnClick() {
+    if (closeWindow_) closeWindow_();
+}
+
+void SetupLogic::FormClose() { FIniFile.reset(); }
+
+}  // namespace ravelmoor

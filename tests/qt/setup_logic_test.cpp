@@ -1,0 +1,343 @@
+#include "dialogs/setup_logic.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/settings_names.h"
+#include "scratch_folder.h"
+#include "settings/settings_error.h"
+#include "settings/settings_file.h"
+
+namespace ravelmoor {
+namespace {
+
+namespace names = settings_names;
+using dialog_tests::ReadWhole;
+using dialog_tests::ScratchFolder;
+using dialog_tests::WriteWhole;
+
+// A set-up window without widgets: the logic over a settings file in a
+// scratch folder, a record of closes, and folders that exist only when a
+// test says so.
+class SetupLogicTest : public ::testing::Test {
+protected:
+    SetupLogicTest()
+        : settingsPath_(folder_.path() / "RAVELMOOR.INI"),
+          logic_(
+              settingsPath_, [this] { ++closes_; },
+              [this](const std::string& f) {
+                  asked_.push_back(f);
+                  return existing_.count(f) > 0;
+              }) {}
+
+    void Write(const std::string& ini) { WriteWhole(settingsPath_, ini); }
+    SettingsFile File() const { return SettingsFile(settingsPath_); }
+    std::string Bytes() const { return ReadWhole(settingsPath_); }
+
+    // A picker that records the folder it was given and returns `result`.
+    MusicPicker Picker(std::optional<std::string> result) {
+        return [this, result](const std::string& initialFolder) {
+            pickerFolders_.push_back(initialFolder);
+            return result;
+        };
+    }
+
+    SetupControls Created() {
+        SetupControls c;
+        logic_.FormCreate(c);
+        return c;
+    }
+
+    ScratchFolder folder_;
+    std::filesystem::path settingsPath_;
+    int closes_ = 0;
+    std::set<std::string> existing_;
+    std::vector<std::string> asked_;
+    std::vector<std::string> pickerFolders_;
+    SetupLogic logic_;
+};
+
+TEST_F(SetupLogicTest, WithoutASettingsFileTheBoxIsEmptyUntickedDisabledAndTheSpeedTen) {
+    const SetupControls c = Created();
+    EXPECT_EQ(c.musicFileText, "");
+    EXPECT_FALSE(c.playMusicTicked);
+    EXPECT_FALSE(c.playMusicEnabled);
+    EXPECT_EQ(c.speedPosition, 10);
+    EXPECT_TRUE(logic_.SettingsOpen());
+    EXPECT_FALSE(std::filesystem::exists(settingsPath_)) << "reading must not create the file";
+}
+
+TEST_F(SetupLogicTest, AMusicFileWithoutPlayTicksAndEnablesTheBox) {
+    Write("[MUSIC]\nFILE=/music/castle.mid\n");
+    const SetupControls c = Created();
+    EXPECT_EQ(c.musicFileText, "/music/castle.mid");
+    EXPECT_TRUE(c.playMusicTicked);
+    EXPECT_TRUE(c.playMusicEnabled);
+}
+
+TEST_F(SetupLogicTest, AnUnreadablePlayFallsBackOnWhetherAFileIsNamed) {
+    Write("[MUSIC]\nFILE=/music/castle.mid\nPLAY=yes\n");
+    EXPECT_TRUE(Created().playMusicTicked);
+    Write("[MUSIC]\nFILE=\nPLAY=yes\n");
+    EXPECT_FALSE(Created().playMusicTicked);
+}
+
+TEST_F(SetupLogicTest, PlayFalseWithAFileLeavesTheBoxEnabledButUnticked) {
+    Write("[MUSIC]\nFILE=/music/castle.mid\nPLAY=0\n");
+    const SetupControls c = Created();
+    EXPECT_FALSE(c.playMusicTicked);
+    EXPECT_TRUE(c.playMusicEnabled);
+}
+
+TEST_F(SetupLogicTest, PlayTrueWithoutAFileIsTickedButDisabledAndOkStoresItAgain) {
+    Write("[MUSIC]\nFILE=\nPLAY=1\n");
+    const SetupControls c = Created();
+    EXPECT_TRUE(c.playMusicTicked);
+    EXPECT_FALSE(c.playMusicEnabled);
+
+    logic_.OkBtnClick(c);
+    const SettingsFile file = File();
+    EXPECT_EQ(file.ReadString(names::kMusic, names::kFile, "missing"), "");
+    EXPECT_EQ(file.ReadString(names::kMusic, names::kPlay, ""), "1");
+    EXPECT_EQ(closes_, 1);
+}
+
+struct SpeedCase {
+    std::string stored;
+    int shown;
+};
+
+class SetupSpeedTest : public SetupLogicTest, public ::testing::WithParamInterface<SpeedCase> {};
+
+TEST_P(SetupSpeedTest, TheBarHoldsTheStoredSpeedInsideOneToTwentyFiveAndOkWritesWhatItShows) {
+    Write("[GRAPHICS]\nSPEED=" + GetParam().stored + "\n");
+    const SetupControls c = Created();
+    EXPECT_EQ(c.speedPosition, GetParam().shown);
+    logic_.OkBtnClick(c);
+    EXPECT_EQ(File().ReadString(names::kGraphics, names::kSpeed, ""),
+              std::to_string(GetParam().shown));
+}
+
+INSTANTIATE_TEST_SUITE_P(StoredSpeeds, SetupSpeedTest,
+                         ::testing::Values(SpeedCase{"0", 1}, SpeedCase{"40", 25},
+                                           SpeedCase{"-7", 1}, SpeedCase{"1", 1},
+                                           SpeedCase{"25", 25}, SpeedCase{"12", 12},
+                                           SpeedCase{"$0C", 12}, SpeedCase{"abc", 10},
+                                           SpeedCase{"", 10}));
+
+TEST_F(SetupLogicTest, OkWritesFilePlayAndSpeedBeforeItClosesTheWindow) {
+    SetupControls c = Created();
+    c.musicFileText = "/music/hall.wav";
+    c.playMusicTicked = false;
+    c.speedPosition = 17;
+    std::string fileAtClose;
+    SetupLogic logic(settingsPath_, [&] { fileAtClose = Bytes(); });
+    SetupControls ignored;
+    logic.FormCreate(ignored);
+    logic.OkBtnClick(c);
+    EXPECT_EQ(fileAtClose, "[MUSIC]\nFILE=/music/hall.wav\nPLAY=0\n[GRAPHICS]\nSPEED=17\n");
+}
+
+TEST_F(SetupLogicTest, ChoosingAFileWritesItsFolderAtOnceAndCancelKeepsTheRest) {
+    Write("[GRAPHICS]\nSPEED=7\n[MUSIC]\nPLAY=0\nFILE=\n");
+    SetupControls c = Created();
+    logic_.SelectMusicBtnClick(c, Picker(std::string("/tunes/night/owl.mid")));
+
+    EXPECT_EQ(c.musicFileText, "/tunes/night/owl.mid");
+    EXPECT_TRUE(c.playMusicTicked);
+    EXPECT_TRUE(c.playMusicEnabled);
+    EXPECT_EQ(File().ReadString(names::kMusic, names::kPath, ""), "/tunes/night/");
+
+    logic_.CancelBtnClick();
+    EXPECT_EQ(closes_, 1);
+    EXPECT_EQ(Bytes(), "[GRAPHICS]\nSPEED=7\n[MUSIC]\nPLAY=0\nFILE=\nPATH=/tunes/night/\n");
+}
+
+TEST_F(SetupLogicTest, ClearThenCancelWritesNothing) {
+    const std::string before = "[MUSIC]\nFILE=/music/castle.mid\nPLAY=1\n";
+    Write(before);
+    SetupControls c = Created();
+    logic_.ClearBtnClick(c);
+    EXPECT_EQ(c.musicFileText, "");
+    EXPECT_FALSE(c.playMusicTicked);
+    EXPECT_FALSE(c.playMusicEnabled);
+    logic_.CancelBtnClick();
+    EXPECT_EQ(closes_, 1);
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SetupLogicTest, ClearThenOkWritesAnEmptyFileAndPlayFalse) {
+    Write("[MUSIC]\nFILE=/music/castle.mid\nPLAY=1\n");
+    SetupControls c = Created();
+    logic_.ClearBtnClick(c);
+    logic_.OkBtnClick(c);
+    const SettingsFile file = File();
+    EXPECT_EQ(file.ReadString(names::kMusic, names::kFile, "missing"), "");
+    EXPECT_EQ(file.ReadString(names::kMusic, names::kPlay, ""), "0");
+    EXPECT_EQ(file.ReadString(names::kGraphics, names::kSpeed, ""), "10");
+}
+
+TEST_F(SetupLogicTest, ACancelledPickerChangesNeitherControlsNorSettings) {
+    const std::string before = "[MUSIC]\nFILE=/music/castle.mid\nPLAY=0\n";
+    Write(before);
+    SetupControls c = Created();
+    const SetupControls shown = c;
+    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    EXPECT_EQ(pickerFolders_.size(), 1u);
+    EXPECT_EQ(c.musicFileText, shown.musicFileText);
+    EXPECT_EQ(c.playMusicTicked, shown.playMusicTicked);
+    EXPECT_EQ(c.playMusicEnabled, shown.playMusicEnabled);
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SetupLogicTest, AnEmptyChoiceEmptiesTheTextAndWritesNoFolder) {
+    Write("[MUSIC]\nFILE=/music/castle.mid\n");
+    SetupControls c = Created();
+    logic_.SelectMusicBtnClick(c, Picker(std::string()));
+    EXPECT_EQ(c.musicFileText, "");
+    EXPECT_TRUE(c.playMusicEnabled) << "only a non-empty choice touches the check box";
+    EXPECT_EQ(Bytes(), "[MUSIC]\nFILE=/music/castle.mid\n");
+}
+
+TEST_F(SetupLogicTest, TheStartFolderIsTheFilesFolderAndTheStoredFolderIsNotConsulted) {
+    Write("[MUSIC]\nFILE=/music/old/castle.mid\nPATH=/stored/\n");
+    existing_ = {"/music/old/", "/stored/"};
+    SetupControls c = Created();
+    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    EXPECT_EQ(asked_, std::vector<std::string>{"/music/old/"});
+    EXPECT_EQ(pickerFolders_, std::vector<std::string>{"/music/old/"});
+}
+
+TEST_F(SetupLogicTest, AGoneFileFolderLeavesTheInitialFolderAloneEvenWithAStoredFolder) {
+    Write("[MUSIC]\nFILE=/music/gone/castle.mid\nPATH=/stored/\n");
+    existing_ = {"/stored/"};
+    SetupControls c = Created();
+    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    EXPECT_EQ(pickerFolders_, std::vector<std::string>{""});
+    EXPECT_EQ(logic_.InitialFolder(), "");
+}
+
+TEST_F(SetupLogicTest, WithoutAFileTheStartFolderIsTheStoredOne) {
+    Write("[MUSIC]\nPATH=/stored/\n");
+    existing_ = {"/stored/"};
+    SetupControls c = Created();
+    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    EXPECT_EQ(pickerFolders_, std::vector<std::string>{"/stored/"});
+}
+
+TEST_F(SetupLogicTest, AFileNamedWithoutAFolderGivesNoStartFolder) {
+    Write("[MUSIC]\nFILE=castle.mid\nPATH=/stored/\n");
+    existing_ = {"/stored/"};
+    SetupControls c = Created();
+    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    EXPECT_TRUE(asked_.empty()) << "an empty start folder is not looked up";
+    EXPECT_EQ(pickerFolders_, std::vector<std::string>{""});
+}
+
+TEST_F(SetupLogicTest, AMissingStartFolderIsPassedOverAndAnEarlierFolderKept) {
+    existing_ = {"/tunes/night/"};
+    SetupControls c = Created();
+    c.musicFileText = "/tunes/night/owl.mid";
+    logic_.SelectMusicBtnClick(c, Picker(std::string("/tunes/gone/bat.mid")));
+    // The first click started in the file's folder; the second asks for a
+    // folder that no longer exists and so starts where the first did.
+    existing_.clear();
+    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    EXPECT_EQ(pickerFolders_, (std::vector<std::string>{"/tunes/night/", "/tunes/night/"}));
+    EXPECT_EQ(asked_, (std::vector<std::string>{"/tunes/night/", "/tunes/gone/"}));
+    EXPECT_EQ(c.musicFileText, "/tunes/gone/bat.mid");
+}
+
+TEST_F(SetupLogicTest, ARefusedOkWriteStopsTheHandlerAndKeepsTheWindowOpen) {
+    WriteWhole(folder_.path() / "blocker", "a file where a folder should be");
+    SetupLogic logic(folder_.path() / "blocker" / "RAVELMOOR.INI", [this] { ++closes_; });
+    SetupControls c;
+    logic.FormCreate(c);
+    try {
+        logic.OkBtnClick(c);
+        FAIL() << "the write should have been refused";
+    } catch (const SettingsWriteError& error) {
+        EXPECT_EQ(std::string(error.what()),
+                  "Unable to write to " + (folder_.path() / "blocker" / "RAVELMOOR.INI").string());
+    }
+    EXPECT_EQ(closes_, 0);
+}
+
+TEST_F(SetupLogicTest, ARefusedFolderWriteComesAfterTheControlsShowTheChoice) {
+    WriteWhole(folder_.path() / "blocker", "a file where a folder should be");
+    SetupLogic logic(folder_.path() / "blocker" / "RAVELMOOR.INI", nullptr);
+    SetupControls c;
+    logic.FormCreate(c);
+    EXPECT_THROW(logic.SelectMusicBtnClick(c, Picker(std::string("/tunes/owl.wav"))),
+                 SettingsWriteError);
+    EXPECT_EQ(c.musicFileText, "/tunes/owl.wav");
+    EXPECT_TRUE(c.playMusicTicked);
+    EXPECT_TRUE(c.playMusicEnabled);
+}
+
+TEST_F(SetupLogicTest, AfterFormCloseTheSettingsFileIsReleasedAndNothingMoreIsWritten) {
+    SetupControls c = Created();
+    logic_.FormClose();
+    EXPECT_FALSE(logic_.SettingsOpen());
+    logic_.OkBtnClick(c);
+    logic_.SelectMusicBtnClick(c, Picker(std::string("/tunes/owl.mid")));
+    EXPECT_FALSE(std::filesystem::exists(settingsPath_));
+    EXPECT_EQ(closes_, 0);
+    EXPECT_TRUE(pickerFolders_.empty());
+}
+
+struct FolderCase {
+    std::string path;
+    std::string separators;
+    std::string folder;
+};
+
+class FolderPartTest : public ::testing::TestWithParam<FolderCase> {};
+
+TEST_P(FolderPartTest, KeepsEverythingUpToAndIncludingTheLastSeparator) {
+    EXPECT_EQ(FolderPart(GetParam().path, GetParam().separators), GetParam().folder);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, FolderPartTest,
+    ::testing::Values(FolderCase{"/music/castle.mid", "/", "/music/"},
+                      FolderCase{"/a/b/c/owl.wav", "/", "/a/b/c/"},
+                      FolderCase{"/owl.wav", "/", "/"}, FolderCase{"owl.wav", "/", ""},
+                      FolderCase{"", "/", ""}, FolderCase{"/music/", "/", "/music/"},
+                      FolderCase{"/odd:name\\x/owl.mid", "/", "/odd:name\\x/"},
+                      FolderCase{"C:\\Music\\castle.mid", "\\:/", "C:\\Music\\"},
+                      FolderCase{"C:castle.mid", "\\:/", "C:"},
+                      FolderCase{"\\\\server\\share\\owl.wav", "\\:/", "\\\\server\\share\\"},
+                      FolderCase{"D:\\odd:name.mid", "\\:/", "D:\\odd:"}));
+
+TEST(FolderPart, TheDefaultSeparatorsAreThisSystemsOwn) {
+#if defined(_WIN32)
+    EXPECT_EQ(FolderPart("C:\\Music\\castle.mid"), "C:\\Music\\");
+#else
+    EXPECT_EQ(FolderPart("/music/a:b/castle.mid"), "/music/a:b/");
+#endif
+}
+
+TEST(FolderExistsOnDisk, TellsFoldersFromFilesAndFromNothing) {
+    ScratchFolder folder;
+    WriteWhole(folder.path() / "file.mid", "x");
+    EXPECT_TRUE(FolderExistsOnDisk(folder.path().string()));
+    EXPECT_TRUE(FolderExistsOnDisk(folder.path().string() + "/"));
+    EXPECT_FALSE(FolderExistsOnDisk((folder.path() / "file.mid").string()));
+    EXPECT_FALSE(FolderExistsOnDisk((folder.path() / "nothing").string()));
+    EXPECT_FALSE(FolderExistsOnDisk(""));
+}
+
+TEST(ClampSpeedPosition, HoldsPositionsInsideTheBarsRange) {
+    EXPECT_EQ(ClampSpeedPosition(-2147483647 - 1), 1);
+    EXPECT_EQ(ClampSpeedPosition(0), 1);
+    EXPECT_EQ(ClampSpeedPosition(13), 13);
+    EXPECT_EQ(ClampSpeedPosition(26), 25);
+    EXPECT_EQ(ClampSpeedPosition(2147483647), 25);
+}
+
+}  // namespace
+}  // namespace ravelmoor
