@@ -9,8 +9,11 @@ add_library(ravelmoor_dialogs STATIC
 target_include_directories(ravelmoor_dialogs PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(ravelmoor_dialogs PUBLIC ravelmoor_core)
 
-# The windows themselves are still to come.
-target_sources(ravelmoor_qt PRIVATE setup_entry_placeholder.cpp)
+# The hyperlink label; the windows themselves are still to come.
+target_sources(ravelmoor_qt PRIVATE
+  setup_entry_placeholder.cpp
+  ${PROJECT_SOURCE_DIR}/src/controls/hyperlink.cpp
+)
 target_link_libraries(ravelmoor_qt PUBLIC ravelmoor_dialogs)
 
 if(RAVELMOOR_TESTS)
