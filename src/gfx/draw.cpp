@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if (defined(__x86_64__) || defined(__i386__)) && (defined(__GNUC__) || defined(__clang__))
+#define RAVELMOOR_HAVE_AVX2 1
+#include <immintrin.h>
+#endif
 
 namespace ravelmoor {
 namespace {
@@ -38,15 +42,19 @@ Clip ClipTo(int surfaceWidth, int surfaceHeight, int left, int top, int width, i
     return c;
 }
 
+// Two channels at a time in 16-bit lanes (red and blue, then the X byte
+// and green): each product stays below 2^16, so lanes never spill.
 inline std::uint32_t AddScaledScalar(std::uint32_t d, std::uint32_t s, int intensity) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const std::uint32_t dc = (d >> shift) & 0xFF;
-        std::uint32_t sc = (s >> shift) & 0xFF;
-        if (intensity < 255) sc = (sc * static_cast<std::uint32_t>(intensity)) >> 8;
-        out |= std::min<std::uint32_t>(255, dc + sc) << shift;
-    }
-    return out;
+    const std::uint32_t factor = intensity >= 255 ? 256u : static_cast<std::uint32_t>(intensity);
+    auto addLanes = [factor](std::uint32_t dl, std::uint32_t sl) {
+        const std::uint32_t scaled = ((sl * factor) >> 8) & 0x00FF00FFu;
+        std::uint32_t sum = dl + scaled;                       // each lane at most 510
+        const std::uint32_t over = (sum & 0x01000100u) >> 8;  // 1 in each lane past 255
+        sum |= over * 0xFFu;
+        return sum & 0x00FF00FFu;
+    };
+    return addLanes(d & 0x00FF00FFu, s & 0x00FF00FFu) |
+           (addLanes((d >> 8) & 0x00FF00FFu, (s >> 8) & 0x00FF00FFu) << 8);
 }
 
 long KeyOf(const PictureItem& item) {
@@ -56,35 +64,128 @@ long KeyOf(const PictureItem& item) {
 
 }  // namespace
 
-void AddRowScaled(Pixel* dest, const Pixel* source, int count, int intensity, long keyRgb) {
-    int i = 0;
+namespace {
+
 #if defined(__SSE2__)
+// One loop per case, chosen once per row, so the vector body carries no
+// tests: plain add at full intensity, scaled add below it, each with or
+// without the colour key. Returns how many pixels it did; the scalar tail
+// does the rest.
+template <bool kFull, bool kKeyed>
+int AddRowSse2(Pixel* dest, const Pixel* source, int count, int intensity, long keyRgb) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i factor = _mm_set1_epi16(static_cast<short>(std::min(intensity, 255) << 8));
-    const bool keyed = keyRgb >= 0;
     const __m128i key = _mm_set1_epi32(static_cast<int>(keyRgb));
     const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
-    const bool full = intensity >= 255;
-    for (; i + 4 <= count; i += 4) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
-        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dest + i));
-        __m128i scaled;
-        if (full) {
-            scaled = s;
-        } else {
-            // (s * i) >> 8 == high half of s * (i << 8): exact for 8-bit s and i < 256.
-            const __m128i lo = _mm_mulhi_epu16(_mm_unpacklo_epi8(s, zero), factor);
-            const __m128i hi = _mm_mulhi_epu16(_mm_unpackhi_epi8(s, zero), factor);
-            scaled = _mm_packus_epi16(lo, hi);
+    auto one = [&](__m128i s, __m128i d) {
+        __m128i scaled = s;
+        if constexpr (!kFull) {
+            // (s * i) >> 8 is the high half of s * (i << 8): exact for 8-bit s and i < 256.
+            scaled = _mm_packus_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(s, zero), factor),
+                                      _mm_mulhi_epu16(_mm_unpackhi_epi8(s, zero), factor));
         }
         __m128i sum = _mm_adds_epu8(d, scaled);
-        if (keyed) {
+        if constexpr (kKeyed) {
             const __m128i skip = _mm_cmpeq_epi32(_mm_and_si128(s, rgbMask), key);
             sum = _mm_or_si128(_mm_and_si128(skip, d), _mm_andnot_si128(skip, sum));
         }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), sum);
+        return sum;
+    };
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        auto* src = reinterpret_cast<const __m128i*>(source + i);
+        auto* dst = reinterpret_cast<__m128i*>(dest + i);
+        const __m128i a = one(_mm_loadu_si128(src), _mm_loadu_si128(dst));
+        const __m128i b = one(_mm_loadu_si128(src + 1), _mm_loadu_si128(dst + 1));
+        _mm_storeu_si128(dst, a);
+        _mm_storeu_si128(dst + 1, b);
+    }
+    if (i + 4 <= count) {
+        auto* dst = reinterpret_cast<__m128i*>(dest + i);
+        _mm_storeu_si128(dst, one(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)),
+                                  _mm_loadu_si128(dst)));
+        i += 4;
+    }
+    return i;
+}
+#endif
+
+#if defined(RAVELMOOR_HAVE_AVX2)
+template <bool kFull, bool kKeyed>
+__attribute__((target("avx2"), always_inline)) inline __m256i AddEightAvx2(
+    __m256i s, __m256i d, __m256i factor, __m256i key) {
+    __m256i scaled = s;
+    if constexpr (!kFull) {
+        // Unpack and pack work within each 128-bit half, so pixel order holds.
+        const __m256i zero = _mm256_setzero_si256();
+        scaled = _mm256_packus_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(s, zero), factor),
+                                     _mm256_mulhi_epu16(_mm256_unpackhi_epi8(s, zero), factor));
+    }
+    __m256i sum = _mm256_adds_epu8(d, scaled);
+    if constexpr (kKeyed) {
+        const __m256i rgb = _mm256_and_si256(s, _mm256_set1_epi32(0x00FFFFFF));
+        sum = _mm256_blendv_epi8(sum, d, _mm256_cmpeq_epi32(rgb, key));
+    }
+    return sum;
+}
+
+template <bool kFull, bool kKeyed>
+__attribute__((target("avx2"))) int AddRowAvx2(Pixel* dest, const Pixel* source, int count,
+                                               int intensity, long keyRgb) {
+    const __m256i factor = _mm256_set1_epi16(static_cast<short>(std::min(intensity, 255) << 8));
+    const __m256i key = _mm256_set1_epi32(static_cast<int>(keyRgb));
+    int i = 0;
+    for (; i + 16 <= count; i += 16) {
+        auto* src = reinterpret_cast<const __m256i*>(source + i);
+        auto* dst = reinterpret_cast<__m256i*>(dest + i);
+        const __m256i a = AddEightAvx2<kFull, kKeyed>(_mm256_loadu_si256(src),
+                                                      _mm256_loadu_si256(dst), factor, key);
+        const __m256i b = AddEightAvx2<kFull, kKeyed>(_mm256_loadu_si256(src + 1),
+                                                      _mm256_loadu_si256(dst + 1), factor, key);
+        _mm256_storeu_si256(dst, a);
+        _mm256_storeu_si256(dst + 1, b);
+    }
+    // The narrower kernel takes what is left but a few pixels.
+    return i + AddRowSse2<kFull, kKeyed>(dest + i, source + i, count - i, intensity, keyRgb);
+}
+
+bool CpuHasAvx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+#endif
+
+using RowKernel = int (*)(Pixel*, const Pixel*, int, int, long);
+
+// Picks the widest kernel the processor runs (checked once) within the width allowed.
+RowKernel ChooseKernel(bool full, bool keyed, KernelWidth width) {
+    if (width == KernelWidth::Scalar) return nullptr;
+#if defined(RAVELMOOR_HAVE_AVX2)
+    static const bool avx2 = CpuHasAvx2();
+    if (avx2 && width == KernelWidth::Widest) {
+        if (full) return keyed ? AddRowAvx2<true, true> : AddRowAvx2<true, false>;
+        return keyed ? AddRowAvx2<false, true> : AddRowAvx2<false, false>;
     }
 #endif
+#if defined(__SSE2__)
+    if (full) return keyed ? AddRowSse2<true, true> : AddRowSse2<true, false>;
+    return keyed ? AddRowSse2<false, true> : AddRowSse2<false, false>;
+#else
+    (void)full;
+    (void)keyed;
+    return nullptr;
+#endif
+}
+
+}  // namespace
+
+void AddRowScaled(Pixel* dest, const Pixel* source, int count, int intensity, long keyRgb,
+                  KernelWidth width) {
+    if (intensity <= 0) return;
+    int i = 0;
+    if (const RowKernel kernel = ChooseKernel(intensity >= 255, keyRgb >= 0, width)) {
+        i = kernel(dest, source, count, intensity, keyRgb);
+    }
     for (; i < count; ++i) {
         if (keyRgb >= 0 && static_cast<long>(RgbOf(source[i])) == keyRgb) continue;
         dest[i] = AddScaledScalar(dest[i], source[i], intensity);
@@ -93,7 +194,16 @@ void AddRowScaled(Pixel* dest, const Pixel* source, int count, int intensity, lo
 
 void Fill(Surface& surface, Pixel colour) {
     for (int y = 0; y < surface.Height(); ++y) {
-        std::fill_n(surface.Row(y), surface.Width(), colour);
+        Pixel* row = surface.Row(y);
+        int x = 0;
+#if defined(__SSE2__)
+        // Sixteen bytes a store: the compiler leaves the plain loop at four.
+        const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+        for (; x + 4 <= surface.Width(); x += 4) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
+        }
+#endif
+        std::fill(row + x, row + surface.Width(), colour);
     }
 }
 

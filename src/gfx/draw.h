@@ -27,8 +27,13 @@ void DrawAdditive(Surface& surface, int left, int top, const PictureItem& item, 
 void DrawAdditive(IndexedSurface& surface, int left, int top, const PictureItem& item, int pattern,
                   int intensity);
 
+// Which vector width the per-row kernel may use; the widest the processor
+// runs unless a test or benchmark asks for a narrower one.
+enum class KernelWidth { Widest, Sse2, Scalar };
+
 // The per-row kernel, exposed for the benchmark and its exactness check.
 // keyRgb < 0 means no colour key.
-void AddRowScaled(Pixel* dest, const Pixel* source, int count, int intensity, long keyRgb);
+void AddRowScaled(Pixel* dest, const Pixel* source, int count, int intensity, long keyRgb,
+                  KernelWidth width = KernelWidth::Widest);
 
 }  // namespace ravelmoor

@@ -60,10 +60,15 @@ IniDocument IniDocument::Parse(std::string_view text, std::string_view newLineFo
         doc.newLine_ = (firstBreak > 0 && text[firstBreak - 1] == '\r') ? "\r\n" : "\n";
     }
     doc.endsWithNewLine_ = text.empty() || text.back() == '\n';
+    const bool crlf = doc.newLine_ == "\r\n";
     while (!text.empty()) {
         const auto end = text.find('\n');
         std::string_view line = text.substr(0, end);
-        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        // Only the carriage return of the file's own line break goes; any
+        // other is part of the line and is written back as it was.
+        if (crlf && end != std::string_view::npos && !line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
         doc.lines_.emplace_back(line);
         if (end == std::string_view::npos) break;
         text.remove_prefix(end + 1);
@@ -97,7 +102,12 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     endsWithNewLine_ = true;
     const auto range = FindSection(section);
     if (!range) {
-        lines_.push_back("[" + std::string(section) + "]");
+        std::string header;
+        header.reserve(section.size() + 2);
+        header += '[';
+        header += section;
+        header += ']';
+        lines_.push_back(std::move(header));
         lines_.push_back(std::move(entry));
         return;
     }

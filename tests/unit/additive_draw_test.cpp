@@ -52,6 +52,35 @@ TEST(AdditiveDraw, EveryIntensityMatchesTheRuleOnRandomPixels) {
     }
 }
 
+TEST(AdditiveDraw, EveryKernelWidthGivesTheSameBits) {
+    std::mt19937 random(11);
+    std::vector<Pixel> source(70);
+    for (Pixel& p : source) p = kOpaque | (random() & 0xFFFFFF);
+    source[3] = source[40] = kOpaque;  // key-coloured pixels in both vector bodies
+    for (long key : {-1L, 0L}) {
+        for (int intensity : {1, 2, 77, 128, 254, 255, 256, 1000}) {
+            for (int count : {0, 3, 7, 8, 15, 16, 17, 31, 33, 70}) {
+                std::vector<Pixel> expected;
+                for (KernelWidth width : {KernelWidth::Scalar, KernelWidth::Sse2, KernelWidth::Widest}) {
+                    std::vector<Pixel> dest(70);
+                    for (size_t i = 0; i < dest.size(); ++i) dest[i] = kOpaque | (i * 0x030507u);
+                    AddRowScaled(dest.data(), source.data(), count, intensity, key, width);
+                    if (expected.empty()) {
+                        for (int i = 0; i < count; ++i) {
+                            const bool keyed = key == 0 && RgbOf(source[i]) == 0;
+                            ASSERT_EQ(dest[i], keyed ? kOpaque | (i * 0x030507u)
+                                                     : Reference(kOpaque | (i * 0x030507u), source[i], intensity));
+                        }
+                        expected = dest;
+                    } else {
+                        ASSERT_EQ(dest, expected) << "intensity " << intensity << " count " << count;
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(AdditiveDraw, ClipsAtEveryEdge) {
     const PictureItem item = SolidItem(4, 4, MakePixel(10, 20, 30));
     for (auto [left, top] : {std::pair{-2, -2}, {4, 4}, {-3, 5}, {5, -3}, {-10, 0}, {6, 0}}) {
@@ -64,6 +93,17 @@ TEST(AdditiveDraw, ClipsAtEveryEdge) {
             }
         }
     }
+}
+
+TEST(AdditiveDraw, RecordsTheAreaItDrewForPartialPresents) {
+    const PictureItem item = SolidItem(4, 4, MakePixel(10, 20, 30));
+    Surface surface(6, 6);
+    DrawAdditive(surface, -2, 3, item, 0, 100);
+    DrawAdditive(surface, 0, 0, item, 0, 0);  // invisible: nothing drawn, nothing recorded
+    DrawPlain(surface, 5, 5, item);
+    EXPECT_EQ(surface.Drawn(), (std::vector<PixelRect>{{0, 3, 2, 3}, {5, 5, 1, 1}}));
+    surface.ForgetDrawn();
+    EXPECT_TRUE(surface.Drawn().empty());
 }
 
 TEST(AdditiveDraw, NothingForABadPatternOrAnEmptySurfaceOrPicture) {

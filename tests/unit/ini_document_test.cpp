@@ -54,5 +54,14 @@ TEST(IniDocument, KeepsWindowsLineEndsByteOrderMarkAndAMissingLastBreak) {
     EXPECT_EQ(doc.Serialise(), "\xEF\xBB\xBF[A]\r\nK=2\r\n");
 }
 
+TEST(IniDocument, StrayCarriageReturnsSurviveARewrite) {
+    for (const char* text : {"[A]\nk=1\r\r\n", "[A]\nx\r\r", "\r", "[A]\r\nk=1\r\r\n"}) {
+        auto doc = IniDocument::Parse(text, "\n");
+        EXPECT_EQ(doc.Serialise(), text);
+        doc = IniDocument::Parse(doc.Serialise(), "\n");
+        EXPECT_EQ(doc.Serialise(), text);
+    }
+}
+
 }  // namespace
 }  // namespace ravelmoor
