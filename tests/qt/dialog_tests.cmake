@@ -18,10 +18,14 @@ set_target_properties(ravelmoor_dialog_logic_tests PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${dialog_tests_out})
 gtest_discover_tests(ravelmoor_dialog_logic_tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
 
-# The controls, driven through QTest on the offscreen platform.
+# The dialogs themselves, driven through QTest on the offscreen platform.
 add_executable(ravelmoor_dialog_widget_tests
   ${dialog_tests_dir}/qt_test_main.cpp
+  ${dialog_tests_dir}/about_form_test.cpp
+  ${dialog_tests_dir}/dialog_screenshot_test.cpp
   ${dialog_tests_dir}/hyperlink_test.cpp
+  ${dialog_tests_dir}/music_dialog_test.cpp
+  ${dialog_tests_dir}/setup_form_test.cpp
   ${dialog_tests_dir}/url_recorder.h
 )
 set_target_properties(ravelmoor_dialog_widget_tests PROPERTIES

@@ -9,9 +9,14 @@ add_library(ravelmoor_dialogs STATIC
 target_include_directories(ravelmoor_dialogs PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(ravelmoor_dialogs PUBLIC ravelmoor_core)
 
-# The hyperlink label; the windows themselves are still to come.
+# The Qt windows and the hyperlink label.
 target_sources(ravelmoor_qt PRIVATE
-  setup_entry_placeholder.cpp
+  setup_entry.cpp
+  setup_form.cpp
+  setup_music_dialog.cpp
+  about_form.cpp
+  dialog_controls.cpp
+  dialog_look.cpp
   ${PROJECT_SOURCE_DIR}/src/controls/hyperlink.cpp
 )
 target_link_libraries(ravelmoor_qt PUBLIC ravelmoor_dialogs)
