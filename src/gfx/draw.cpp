@@ -207,6 +207,20 @@ void Fill(Surface& surface, Pixel colour) {
     }
 }
 
+void ClearDrawn(Surface& surface, Pixel colour) {
+    if (surface.AnythingAnywhere()) {
+        Fill(surface, colour);
+    } else {
+        for (const PixelRect& r : surface.Drawn()) {
+            for (int y = r.top; y < r.top + r.height; ++y) {
+                std::fill_n(surface.Row(y) + r.left, r.width, colour);
+            }
+        }
+    }
+    surface.ForgetDrawn();
+    surface.MarkCleanOutsideDrawn();
+}
+
 void DrawPlain(Surface& surface, int left, int top, const PictureItem& item) {
     if (!item.picture || surface.IsEmpty()) return;
     const Picture& p = *item.picture;

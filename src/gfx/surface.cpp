@@ -29,6 +29,7 @@ Surface& Surface::operator=(Surface&& other) noexcept {
         const bool owned = other.pixels_ == other.storage_.data() && !other.storage_.empty();
         storage_ = std::move(other.storage_);
         drawn_ = std::move(other.drawn_);
+        anythingAnywhere_ = other.anythingAnywhere_;
         pixels_ = owned ? storage_.data() : other.pixels_;
         width_ = std::exchange(other.width_, 0);
         height_ = std::exchange(other.height_, 0);

@@ -48,8 +48,15 @@ public:
     const std::vector<PixelRect>& Drawn() const { return drawn_; }
     void ForgetDrawn() { drawn_.clear(); }
 
+    // Whether pixels outside the noted areas may hold anything: true for a
+    // new surface and for memory someone else has written to.
+    bool AnythingAnywhere() const { return anythingAnywhere_; }
+    void MarkAnythingAnywhere() { anythingAnywhere_ = true; }
+    void MarkCleanOutsideDrawn() { anythingAnywhere_ = false; }
+
 private:
     std::vector<PixelRect> drawn_;
+    bool anythingAnywhere_ = true;
     std::vector<Pixel> storage_;
     Pixel* pixels_ = nullptr;
     int width_ = 0;

@@ -15,8 +15,7 @@ SaverSession::SaverSession(const std::filesystem::path& settingsPath, ShowConten
 
 void SaverSession::Tick(Surface& backSurface, TextCanvas& canvas) {
     if (music_) CheckMusic(*music_);
-    Fill(backSurface, kBlackPixel);
-    backSurface.ForgetDrawn();
+    ClearDrawn(backSurface, kBlackPixel);
     show_.Step(backSurface, canvas);
 }
 

@@ -106,6 +106,23 @@ TEST(AdditiveDraw, RecordsTheAreaItDrewForPartialPresents) {
     EXPECT_TRUE(surface.Drawn().empty());
 }
 
+TEST(ClearDrawn, GivesTheSameFrameAsAFullFill) {
+    std::vector<Pixel> memory(8 * 6, MakePixel(9, 9, 9));  // foreign memory: anything anywhere
+    Surface surface = Surface::View(memory.data(), 8, 6, 8);
+    ClearDrawn(surface, kBlackPixel);
+    for (Pixel p : memory) EXPECT_EQ(p, kBlackPixel);
+    DrawAdditive(surface, 5, 4, SolidItem(4, 4, MakePixel(50, 60, 70)), 0, 255);
+    DrawPlain(surface, -1, -1, SolidItem(2, 2, MakePixel(1, 2, 3)));
+    ClearDrawn(surface, kBlackPixel);
+    for (Pixel p : memory) EXPECT_EQ(p, kBlackPixel);
+    EXPECT_TRUE(surface.Drawn().empty());
+    // Whoever writes behind the surface's back says so, and the next clear is whole.
+    memory[0] = MakePixel(1, 1, 1);
+    surface.MarkAnythingAnywhere();
+    ClearDrawn(surface, kBlackPixel);
+    EXPECT_EQ(memory[0], kBlackPixel);
+}
+
 TEST(AdditiveDraw, NothingForABadPatternOrAnEmptySurfaceOrPicture) {
     const PictureItem item = SolidItem(2, 2, MakePixel(10, 20, 30));
     Surface surface(4, 4);
