@@ -94,6 +94,21 @@ for args in "" "/p 1234" "/a"; do
 done
 [ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 at the end"
 
+echo "--- an unwritable settings file ends the start with an error box and code 1"
+touch "$work/not-a-folder"
+XDG_CONFIG_HOME=$work/not-a-folder "$saver" /s >"$work/error.log" 2>&1 &
+error_pid=$!
+pids+=("$error_pid")
+box_shown() { xdotool search --onlyvisible --name '^Ravelmoor$' >/dev/null 2>&1; }
+wait_until 20 box_shown || fail "no error box"
+screenshot "$work/error-box.png"
+[ "$(count_pixels "$work/error-box.png" "r > 0.5 || g > 0.5 || b > 0.5")" -gt 1000 ] || fail "the error box shows nothing"
+xdotool key Return
+wait_until 10 gone "$error_pid" || fail "the error box did not close"
+[ "$(exit_code_of "$error_pid")" = 1 ] || fail "exit code is not 1 after a refused write"
+grep -q "Unable to write to $work/not-a-folder/ravelmoor/RAVELMOOR.INI" "$work/error.log" \
+  || fail "stderr lacks the write error: $(cat "$work/error.log")"
+
 if [ "$failures" -gt 0 ]; then
   echo "$failures check(s) failed"
   exit 1
