@@ -192,19 +192,22 @@ void AddRowScaled(Pixel* dest, const Pixel* source, int count, int intensity, lo
     }
 }
 
-void Fill(Surface& surface, Pixel colour) {
-    for (int y = 0; y < surface.Height(); ++y) {
-        Pixel* row = surface.Row(y);
-        int x = 0;
+namespace {
+
+void FillRow(Pixel* row, int count, Pixel colour) {
+    int x = 0;
 #if defined(__SSE2__)
-        // Sixteen bytes a store: the compiler leaves the plain loop at four.
-        const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
-        for (; x + 4 <= surface.Width(); x += 4) {
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
-        }
+    // Sixteen bytes a store: the compiler leaves the plain loop at four.
+    const __m128i four = _mm_set1_epi32(static_cast<int>(colour));
+    for (; x + 4 <= count; x += 4) _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), four);
 #endif
-        std::fill(row + x, row + surface.Width(), colour);
-    }
+    std::fill(row + x, row + count, colour);
+}
+
+}  // namespace
+
+void Fill(Surface& surface, Pixel colour) {
+    for (int y = 0; y < surface.Height(); ++y) FillRow(surface.Row(y), surface.Width(), colour);
 }
 
 void ClearDrawn(Surface& surface, Pixel colour) {
@@ -212,9 +215,7 @@ void ClearDrawn(Surface& surface, Pixel colour) {
         Fill(surface, colour);
     } else {
         for (const PixelRect& r : surface.Drawn()) {
-            for (int y = r.top; y < r.top + r.height; ++y) {
-                std::fill_n(surface.Row(y) + r.left, r.width, colour);
-            }
+            for (int y = r.top; y < r.top + r.height; ++y) FillRow(surface.Row(y) + r.left, r.width, colour);
         }
     }
     surface.ForgetDrawn();

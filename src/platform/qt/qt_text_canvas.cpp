@@ -3,6 +3,10 @@
 namespace ravelmoor {
 namespace {
 
+// Far more than the captions' distinct tokens and lines; only a caller
+// with endless distinct strings ever reaches it.
+constexpr std::size_t kMaxCachedLines = 4096;
+
 QString Latin1(std::string_view text) {
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -40,6 +44,7 @@ void QtTextCanvas::SetFont(const FontSpec& font) {
         font_.setPixelSize(font.pointSize * 96 / 72);
         font_.setBold(font.bold);
         metrics_.emplace(font_);
+        lines_.clear();
     }
     if (painter_.isActive()) painter_.setFont(font_);
 }
@@ -49,10 +54,17 @@ void QtTextCanvas::SetFontColour(ColourRef colour) {
     if (painter_.isActive()) painter_.setPen(colour_);
 }
 
-int QtTextCanvas::TextWidth(std::string_view text) {
+QtTextCanvas::Line& QtTextCanvas::Lookup(std::string_view text) {
     if (!metrics_) metrics_.emplace(font_);
-    return metrics_->horizontalAdvance(Latin1(text));
+    const std::string key(text);
+    if (auto found = lines_.find(key); found != lines_.end()) return found->second;
+    if (lines_.size() >= kMaxCachedLines) lines_.clear();
+    Line line;
+    line.width = metrics_->horizontalAdvance(Latin1(text));
+    return lines_.emplace(key, std::move(line)).first->second;
 }
+
+int QtTextCanvas::TextWidth(std::string_view text) { return Lookup(text).width; }
 
 int QtTextCanvas::TextHeight(std::string_view) {
     if (!metrics_) metrics_.emplace(font_);
@@ -61,12 +73,19 @@ int QtTextCanvas::TextHeight(std::string_view) {
 
 void QtTextCanvas::TextOutAt(int x, int y, std::string_view text) {
     if (!painter_.isActive() || text.empty()) return;
-    const QString s = Latin1(text);
-    painter_.drawText(x, y + metrics_->ascent(), s);
-    // Glyphs can overhang their advance a little; the drawn area says so.
-    const QRect bounds = metrics_->boundingRect(s).translated(x, y + metrics_->ascent());
-    const QRect area = bounds.united(QRect(x, y, metrics_->horizontalAdvance(s), metrics_->height()))
-                           .adjusted(-2, -2, 2, 2);
+    Line& line = Lookup(text);
+    if (!line.text) {
+        const QString s = Latin1(text);
+        line.text.emplace(s);
+        line.text->setTextFormat(Qt::PlainText);
+        line.text->setPerformanceHint(QStaticText::AggressiveCaching);
+        line.text->prepare(QTransform(), font_);
+        // Glyphs can overhang their advance a little; the area says so.
+        const QRect bounds = metrics_->boundingRect(s).translated(0, metrics_->ascent());
+        line.area = bounds.united(QRect(0, 0, line.width, metrics_->height())).adjusted(-2, -2, 2, 2);
+    }
+    painter_.drawStaticText(x, y, *line.text);
+    const QRect area = line.area.translated(x, y);
     surface_->NoteDrawn(area.x(), area.y(), area.width(), area.height());
 }
 

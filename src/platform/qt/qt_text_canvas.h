@@ -4,7 +4,11 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QRect>
+#include <QStaticText>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "gfx/text_canvas.h"
 
@@ -25,6 +29,17 @@ public:
     void TextOutAt(int x, int y, std::string_view text) override;
 
 private:
+    // What the canvas knows of one string in the current font. The caption
+    // asks for the same tokens and lines frame after frame; shaping them
+    // once instead of every frame is most of the cost of a caption.
+    struct Line {
+        int width = 0;
+        std::optional<QStaticText> text;  // laid out when first drawn
+        QRect area;                       // where it draws, relative to its top-left
+    };
+    Line& Lookup(std::string_view text);
+
+    std::unordered_map<std::string, Line> lines_;
     Surface* surface_ = nullptr;
     QImage image_;
     QPainter painter_;
