@@ -1,0 +1,53 @@
+#include "platform/win32/dib_surface.h"
+
+#include <algorithm>
+
+namespace ravelmoor::win32 {
+
+DibSurface::~DibSurface() { Release(); }
+
+void DibSurface::Release() {
+    view_ = Surface();
+    if (dc_) {
+        if (previous_) SelectObject(dc_, previous_);
+        DeleteDC(dc_);
+    }
+    if (bitmap_) DeleteObject(bitmap_);
+    dc_ = nullptr;
+    bitmap_ = nullptr;
+    previous_ = nullptr;
+    bits_ = nullptr;
+}
+
+bool DibSurface::Resize(int width, int height) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    if (bits_ && width == view_.Width() && height == view_.Height()) return true;
+    Release();
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;  // negative: the first row is the top one, as in the core
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    dc_ = CreateCompatibleDC(nullptr);
+    if (!dc_) return false;
+    void* bits = nullptr;
+    bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!bitmap_ || !bits) {
+        Release();
+        return false;
+    }
+    previous_ = SelectObject(dc_, bitmap_);
+    bits_ = static_cast<Pixel*>(bits);
+    // A 32-bit DIB row is always a whole number of pixels: no padding.
+    view_ = Surface::View(bits_, width, height, width);
+    std::fill(bits_, bits_ + static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
+              kBlackPixel);
+    return true;
+}
+
+}  // namespace ravelmoor::win32

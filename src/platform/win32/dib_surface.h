@@ -1,0 +1,44 @@
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include "gfx/surface.h"
+
+namespace ravelmoor::win32 {
+
+// A 32-bit top-down DIB section selected into a memory device context, and
+// the core's surface viewing its pixels: the show draws straight into the
+// memory that GDI presents and writes text into, with no copy in between.
+class DibSurface {
+public:
+    DibSurface() = default;
+    ~DibSurface();
+    DibSurface(const DibSurface&) = delete;
+    DibSurface& operator=(const DibSurface&) = delete;
+
+    // Makes the bitmap anew at the size (at least 1 by 1), filled with
+    // black. False when GDI refuses; the surface is empty then.
+    bool Resize(int width, int height);
+
+    Surface& View() { return view_; }
+    HDC Dc() const { return dc_; }
+    bool Holds(const Surface& surface) const {
+        return bits_ != nullptr && surface.Pixels() == bits_;
+    }
+    int Width() const { return view_.Width(); }
+    int Height() const { return view_.Height(); }
+
+private:
+    void Release();
+
+    HDC dc_ = nullptr;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+    Pixel* bits_ = nullptr;
+    Surface view_;
+};
+
+}  // namespace ravelmoor::win32

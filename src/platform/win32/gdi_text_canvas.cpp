@@ -1,0 +1,159 @@
+#include "platform/win32/gdi_text_canvas.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace ravelmoor::win32 {
+namespace {
+
+int Length(std::string_view text) {
+    return static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
+}
+
+}  // namespace
+
+int FontHeightAt96Dpi(int pointSize) { return -MulDiv(pointSize, 96, 72); }
+
+GdiTextCanvas::GdiTextCanvas() : measureDc_(CreateCompatibleDC(nullptr)) {}
+
+GdiTextCanvas::~GdiTextCanvas() {
+    End();
+    if (measureDc_) {
+        if (measurePrevious_) SelectObject(measureDc_, measurePrevious_);
+        DeleteDC(measureDc_);
+    }
+    if (font_) DeleteObject(font_);
+}
+
+void GdiTextCanvas::ApplyState(HDC dc) {
+    if (!dc) return;
+    SetBkMode(dc, brushClear_ ? TRANSPARENT : OPAQUE);
+    SetBkColor(dc, RGB(0, 0, 0));
+    SetTextColor(dc, static_cast<COLORREF>(colour_));
+    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+}
+
+void GdiTextCanvas::Begin(Surface& surface) {
+    End();
+    if (surface.IsEmpty()) return;
+    surface_ = &surface;
+    if (target_ && target_->Holds(surface)) {
+        drawDc_ = target_->Dc();
+    } else {
+        // Not the window's bitmap: draw on a copy for the frame.
+        copy_ = std::make_unique<DibSurface>();
+        if (!copy_->Resize(surface.Width(), surface.Height())) {
+            copy_.reset();
+            surface_ = nullptr;
+            return;
+        }
+        for (int y = 0; y < surface.Height(); ++y) {
+            std::memcpy(copy_->View().Row(y), surface.Row(y),
+                        static_cast<std::size_t>(surface.Width()) * sizeof(Pixel));
+        }
+        drawDc_ = copy_->Dc();
+    }
+    drawPrevious_ = font_ ? SelectObject(drawDc_, font_) : nullptr;
+    ApplyState(drawDc_);
+}
+
+void GdiTextCanvas::End() {
+    if (!drawDc_) {
+        surface_ = nullptr;
+        return;
+    }
+    // GDI may batch its drawing; the pixels must be final before anyone
+    // reads or presents the memory.
+    GdiFlush();
+    if (drawPrevious_) SelectObject(drawDc_, drawPrevious_);
+    if (copy_ && surface_) {
+        for (int y = 0; y < surface_->Height(); ++y) {
+            std::memcpy(surface_->Row(y), copy_->View().Row(y),
+                        static_cast<std::size_t>(surface_->Width()) * sizeof(Pixel));
+        }
+    }
+    copy_.reset();
+    drawDc_ = nullptr;
+    drawPrevious_ = nullptr;
+    surface_ = nullptr;
+}
+
+void GdiTextCanvas::SetBrushClear(bool clear) {
+    brushClear_ = clear;
+    ApplyState(drawDc_);
+}
+
+void GdiTextCanvas::SetFont(const FontSpec& font) {
+    // Fonts are costly to make; the caption asks for the same one every frame.
+    if (currentFont_ == font && font_) return;
+    const HFONT made = CreateFontA(FontHeightAt96Dpi(font.pointSize), 0, 0, 0,
+                                   font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
+                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_ROMAN, font.name.c_str());
+    if (!made) return;
+    currentFont_ = font;
+    // Select the new font everywhere before the old one is deleted: GDI
+    // does not delete a font that is still selected.
+    const HGDIOBJ previousMeasure = SelectObject(measureDc_, made);
+    if (!measurePrevious_) measurePrevious_ = previousMeasure;
+    if (drawDc_) {
+        const HGDIOBJ previousDraw = SelectObject(drawDc_, made);
+        if (!drawPrevious_) drawPrevious_ = previousDraw;
+    }
+    if (font_) DeleteObject(font_);
+    font_ = made;
+}
+
+void GdiTextCanvas::SetFontColour(ColourRef colour) {
+    colour_ = colour;
+    ApplyState(drawDc_);
+}
+
+SIZE GdiTextCanvas::Extent(std::string_view text) {
+    SIZE size{0, 0};
+    const HDC dc = CurrentDc();
+    if (!dc) return size;
+    // An empty text still has the font's height.
+    if (!GetTextExtentPoint32A(dc, text.data() ? text.data() : "", Length(text), &size)) {
+        size = SIZE{0, 0};
+    }
+    return size;
+}
+
+int GdiTextCanvas::TextWidth(std::string_view text) { return Extent(text).cx; }
+
+int GdiTextCanvas::TextHeight(std::string_view text) { return Extent(text).cy; }
+
+void GdiTextCanvas::TextOutAt(int x, int y, std::string_view text) {
+    if (!drawDc_ || !surface_ || text.empty()) return;
+    TextOutA(drawDc_, x, y, text.data(), Length(text));
+    GdiFlush();
+
+    // Glyphs of a bold serif face overhang their advance a little on both
+    // sides; the area noted as drawn is widened to cover them.
+    const SIZE size = Extent(text);
+    const int margin = std::max(2, static_cast<int>(size.cy) / 4);
+    const int left = std::max(0, x - margin);
+    const int top = std::max(0, y - margin);
+    const int right = std::min(surface_->Width(), x + static_cast<int>(size.cx) + margin);
+    const int bottom = std::min(surface_->Height(), y + static_cast<int>(size.cy) + margin);
+    if (right <= left || bottom <= top) return;
+    surface_->NoteDrawn(left, top, right - left, bottom - top);
+
+    // GDI writes 0 into the fourth byte of the pixels it draws; the core
+    // keeps every pixel's fourth byte at 0xFF.
+    Surface& drawn = copy_ ? copy_->View() : *surface_;
+    for (int row = top; row < bottom; ++row) {
+        Pixel* p = drawn.Row(row);
+        for (int col = left; col < right; ++col) p[col] |= kOpaque;
+    }
+}
+
+std::string GdiTextCanvas::FaceName() {
+    char name[LF_FACESIZE] = {};
+    const int n = GetTextFaceA(CurrentDc(), LF_FACESIZE, name);
+    return n > 0 ? std::string(name) : std::string();
+}
+
+}  // namespace ravelmoor::win32

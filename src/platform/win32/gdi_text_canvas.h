@@ -1,0 +1,68 @@
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <memory>
+#include <optional>
+
+#include "gfx/text_canvas.h"
+#include "platform/win32/dib_surface.h"
+
+namespace ravelmoor::win32 {
+
+// The text canvas on GDI. On the window's own DIB section it writes with
+// TextOutA straight into the surface's memory; any other surface is copied
+// into a DIB section of its own for the frame and back when it ends.
+// Point sizes are taken at 96 dots per inch, the dpi the layout was made
+// for, so a 12-point caption is 16 pixels high on every screen.
+class GdiTextCanvas : public TextCanvas {
+public:
+    GdiTextCanvas();
+    ~GdiTextCanvas() override;
+    GdiTextCanvas(const GdiTextCanvas&) = delete;
+    GdiTextCanvas& operator=(const GdiTextCanvas&) = delete;
+
+    // The DIB section that frames are normally drawn on.
+    void SetTarget(DibSurface* target) { target_ = target; }
+
+    void Begin(Surface& surface) override;
+    void End() override;
+    void SetBrushClear(bool clear) override;
+    void SetFont(const FontSpec& font) override;
+    void SetFontColour(ColourRef colour) override;
+    int TextWidth(std::string_view text) override;
+    int TextHeight(std::string_view text) override;
+    void TextOutAt(int x, int y, std::string_view text) override;
+
+    // The face GDI chose for the current font, for the curious and the tests.
+    std::string FaceName();
+
+private:
+    HDC CurrentDc() const { return drawDc_ ? drawDc_ : measureDc_; }
+    SIZE Extent(std::string_view text);
+    void ApplyState(HDC dc);
+
+    DibSurface* target_ = nullptr;
+    HDC measureDc_ = nullptr;
+    HGDIOBJ measurePrevious_ = nullptr;
+
+    // While a frame is begun.
+    Surface* surface_ = nullptr;
+    HDC drawDc_ = nullptr;
+    HGDIOBJ drawPrevious_ = nullptr;
+    std::unique_ptr<DibSurface> copy_;
+
+    std::optional<FontSpec> currentFont_;
+    HFONT font_ = nullptr;
+    bool brushClear_ = true;
+    ColourRef colour_ = 0;
+};
+
+// The font height for CreateFont: negative, so it is the em height in
+// pixels, of a point size at 96 dots per inch.
+int FontHeightAt96Dpi(int pointSize);
+
+}  // namespace ravelmoor::win32

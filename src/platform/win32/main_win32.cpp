@@ -1,0 +1,78 @@
+// Ravelmoor on Windows: the screen saver's program entry on Win32.
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstdlib>
+#include <exception>
+#include <memory>
+
+#include "app/program_entry.h"
+#include "app/settings_location.h"
+#include "platform/win32/mci_music_player.h"
+#include "platform/win32/saver_window.h"
+#include "saver/built_in_content.h"
+#include "settings/settings_file.h"
+
+namespace ravelmoor::win32 {
+namespace {
+
+// The windows the entry creates. They outlive the message loop, as the
+// program's windows do, and are destroyed when the program ends.
+struct Windows {
+    ShowContent content;
+    ClockSeededRandom random;
+    std::unique_ptr<MciMusicPlayer> music;
+    std::unique_ptr<SaverWindow> saver;
+
+    void Destroy() {
+        if (saver) saver->Finish();
+        saver.reset();
+        music.reset();  // closing the device ends the music
+    }
+};
+
+int Run(HINSTANCE instance) {
+    Windows windows;
+    try {
+        SettingsFile settings(SettingsFilePath());
+        EntryPlatform platform;
+        platform.examineArguments = [] { return ExamineArguments(__argc, __argv); };
+        platform.createSaverWindow = [&] {
+            windows.content = LoadBuiltInContent();
+            windows.music = std::make_unique<MciMusicPlayer>();
+            windows.saver = std::make_unique<SaverWindow>(instance, SettingsFilePath(),
+                                                          windows.content, windows.music.get(),
+                                                          windows.random);
+        };
+        // The set-up dialog does not exist on Windows yet: "/c" is
+        // recognised and keeps the running flag like every start, but
+        // opens no window, so the program ends at once.
+        platform.createSetupDialog = [] {};
+        platform.runMessageLoop = [&] {
+            // Without a window of its own the loop would never end.
+            if (windows.saver) RunMessageLoop(windows.saver.get());
+        };
+        RunProgram(settings, platform);
+        windows.Destroy();
+    } catch (const std::exception& error) {
+        // The last resort: no window has caught the error, so the program
+        // says what it was and ends with code 1.
+        if (windows.saver) windows.saver->Hide();
+        MessageBoxA(nullptr, error.what(), "Ravelmoor", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+        return 1;
+    } catch (...) {
+        if (windows.saver) windows.saver->Hide();
+        MessageBoxA(nullptr, "Unknown error", "Ravelmoor", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+}  // namespace ravelmoor::win32
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    return ravelmoor::win32::Run(instance);
+}

@@ -1,0 +1,118 @@
+#include "platform/win32/mci_music_player.h"
+
+namespace ravelmoor::win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"RavelmoorMusicPlayer";
+
+void ThrowIfFailed(MCIERROR code) {
+    if (code != 0) throw MusicError(MciErrorText(code));
+}
+
+ATOM RegisterPlayerClass(WNDPROC procedure) {
+    static const ATOM atom = [procedure] {
+        WNDCLASSEXW wc{};
+        wc.cbSize = sizeof(wc);
+        wc.lpfnWndProc = procedure;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = kWindowClass;
+        return RegisterClassExW(&wc);
+    }();
+    return atom;
+}
+
+}  // namespace
+
+std::string MciErrorText(MCIERROR code) {
+    char text[MAXERRORLENGTH] = {};
+    if (mciGetErrorStringA(code, text, sizeof(text)) && text[0] != '\0') return text;
+    return "Unknown error code";
+}
+
+MusicMode MusicModeFromMci(DWORD_PTR mciMode) {
+    if (mciMode < MCI_MODE_NOT_READY || mciMode > MCI_MODE_OPEN) return MusicMode::NotReady;
+    return static_cast<MusicMode>(mciMode - MCI_MODE_NOT_READY);
+}
+
+MciMusicPlayer::MciMusicPlayer() {
+    // A message-only window of the player's own takes the end-of-play
+    // notifications, so they never reach the saver window.
+    if (RegisterPlayerClass(&MciMusicPlayer::WindowProc)) {
+        window_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr);
+        if (window_) SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    }
+}
+
+MciMusicPlayer::~MciMusicPlayer() {
+    Close();
+    if (window_) DestroyWindow(window_);
+}
+
+LRESULT CALLBACK MciMusicPlayer::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam) {
+    if (message == MM_MCINOTIFY) {
+        // Nothing reads the notification but the count: the music check
+        // asks the device for its mode every frame instead.
+        auto* self = reinterpret_cast<MciMusicPlayer*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        if (self) ++self->notifications_;
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+void MciMusicPlayer::Close() noexcept {
+    if (device_ == 0) return;
+    MCI_GENERIC_PARMS close{};
+    // Closing ends playback; waiting makes sure it has ended on return.
+    mciSendCommandA(device_, MCI_CLOSE, MCI_WAIT, reinterpret_cast<DWORD_PTR>(&close));
+    device_ = 0;
+}
+
+void MciMusicPlayer::Open() {
+    Close();
+    MCI_OPEN_PARMSA open{};
+    open.dwCallback = reinterpret_cast<DWORD_PTR>(window_);
+    open.lpstrElementName = FileName().c_str();
+    // No device type: the system picks it from the file's extension.
+    const MCIERROR error =
+        mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
+    ThrowIfFailed(error);
+    device_ = open.wDeviceID;
+}
+
+DWORD_PTR MciMusicPlayer::StatusItem(DWORD item) {
+    MCI_STATUS_PARMS status{};
+    status.dwItem = item;
+    ThrowIfFailed(mciSendCommandA(device_, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT,
+                                  reinterpret_cast<DWORD_PTR>(&status)));
+    return status.dwReturn;
+}
+
+void MciMusicPlayer::Play() {
+    if (device_ == 0) throw MusicError("No MCI device open");
+    // A medium that has played to its end starts again from its beginning.
+    if (StatusItem(MCI_STATUS_POSITION) == StatusItem(MCI_STATUS_LENGTH)) {
+        MCI_SEEK_PARMS seek{};
+        ThrowIfFailed(mciSendCommandA(device_, MCI_SEEK, MCI_SEEK_TO_START | MCI_WAIT,
+                                      reinterpret_cast<DWORD_PTR>(&seek)));
+    }
+    MCI_PLAY_PARMS play{};
+    play.dwCallback = reinterpret_cast<DWORD_PTR>(window_);
+    // A refusal stays here: the next frame's check tries again while the
+    // device reports stopped.
+    mciSendCommandA(device_, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play));
+}
+
+MusicMode MciMusicPlayer::Mode() noexcept {
+    if (device_ == 0) return MusicMode::NotReady;
+    MCI_STATUS_PARMS status{};
+    status.dwItem = MCI_STATUS_MODE;
+    if (mciSendCommandA(device_, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT,
+                        reinterpret_cast<DWORD_PTR>(&status)) != 0) {
+        return MusicMode::NotReady;
+    }
+    return MusicModeFromMci(status.dwReturn);
+}
+
+}  // namespace ravelmoor::win32

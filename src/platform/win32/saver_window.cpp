@@ -1,0 +1,302 @@
+#include "platform/win32/saver_window.h"
+
+#include <windowsx.h>
+
+#include <stdexcept>
+#include <utility>
+
+namespace ravelmoor::win32 {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"RavelmoorSaverWindow";
+constexpr wchar_t kWindowTitle[] = L"Ravelmoor";
+
+ATOM RegisterSaverClass(HINSTANCE instance, WNDPROC procedure) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    // One device context kept for the window's life: each frame's present
+    // uses it without asking for one.
+    wc.style = CS_OWNDC;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hCursor = nullptr;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = kWindowClass;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    const ATOM atom = RegisterClassExW(&wc);
+    if (!atom && GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return 1;
+    return atom;
+}
+
+ScreenGeometry GeometryFor(int clientWidth, int clientHeight) {
+    return ScreenGeometry{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
+                          clientWidth, clientHeight};
+}
+
+}  // namespace
+
+SaverWindow::SaverWindow(HINSTANCE instance, const std::filesystem::path& settingsPath,
+                         ShowContent& content, MusicPlayer* music, PlacementRandom& random)
+    : settingsPath_(settingsPath),
+      content_(content),
+      music_(music),
+      random_(random),
+      pacer_(DisplayRefreshHz()) {
+    canvas_.SetTarget(&dib_);
+    if (!RegisterSaverClass(instance, &SaverWindow::WindowProc)) {
+        throw std::runtime_error("Unable to register the saver's window class");
+    }
+    const int width = GetSystemMetrics(SM_CXSCREEN);
+    const int height = GetSystemMetrics(SM_CYSCREEN);
+    const HWND made =
+        CreateWindowExW(WS_EX_TOPMOST, kWindowClass, kWindowTitle, WS_POPUP | WS_VISIBLE, 0, 0,
+                        width, height, nullptr, nullptr, instance, this);
+    if (!made) {
+        // No destructor runs for a window that failed to be made, so the
+        // pointer that its creation hid comes back here.
+        window_ = nullptr;
+        ShowPointer();
+        if (pendingError_) std::rethrow_exception(std::exchange(pendingError_, nullptr));
+        throw std::runtime_error("Unable to create the saver window");
+    }
+    if (pendingError_) {
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+        window_ = nullptr;
+        ShowPointer();
+        RethrowPendingError();
+    }
+    // The show needs the keyboard: the window becomes the active one.
+    SetForegroundWindow(window_);
+    SetFocus(window_);
+}
+
+SaverWindow::~SaverWindow() {
+    if (window_) {
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+        window_ = nullptr;
+    }
+    ShowPointer();
+}
+
+void SaverWindow::ShowPointer() {
+    if (!pointerHidden_) return;
+    ShowCursor(TRUE);
+    pointerHidden_ = false;
+}
+
+LRESULT CALLBACK SaverWindow::WindowProc(HWND window, UINT message, WPARAM wParam,
+                                         LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
+        auto* self = static_cast<SaverWindow*>(create->lpCreateParams);
+        self->window_ = window;
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
+    }
+    auto* self = reinterpret_cast<SaverWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    try {
+        return self->OnMessage(message, wParam, lParam);
+    } catch (...) {
+        // Kept for the message loop to throw again; the window closes so
+        // the loop comes to an end.
+        if (!self->pendingError_) self->pendingError_ = std::current_exception();
+        if (message == WM_CREATE) return -1;
+        self->Close();
+        return 0;
+    }
+}
+
+void SaverWindow::RethrowPendingError() {
+    if (pendingError_) std::rethrow_exception(std::exchange(pendingError_, nullptr));
+}
+
+void SaverWindow::OnCreate(const CREATESTRUCTW& create) {
+    ShowCursor(FALSE);
+    pointerHidden_ = true;
+    MakeSurface(create.cx, create.cy);
+    session_ = std::make_unique<SaverSession>(settingsPath_, content_, music_, random_,
+                                              GeometryFor(dib_.Width(), dib_.Height()));
+}
+
+LRESULT SaverWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_CREATE:
+        OnCreate(*reinterpret_cast<const CREATESTRUCTW*>(lParam));
+        return 0;
+
+    case WM_SIZE:
+        if (wParam != SIZE_MINIMIZED) MakeSurface(LOWORD(lParam), HIWORD(lParam));
+        return 0;
+
+    case WM_DISPLAYCHANGE:
+        // The screen changed size: the window follows it.
+        SetWindowPos(window_, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+                     GetSystemMetrics(SM_CYSCREEN), SWP_NOACTIVATE);
+        return 0;
+
+    case WM_ERASEBKGND:
+        return 1;  // every pixel is painted from the frame
+
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        const HDC dc = BeginPaint(window_, &paint);
+        if (dc && dib_.Dc()) {
+            // The bitmap holds the last frame presented, so what was
+            // uncovered comes back at once, also while the show stands still.
+            const RECT& r = paint.rcPaint;
+            BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, dib_.Dc(), r.left,
+                   r.top, SRCCOPY);
+        }
+        EndPaint(window_, &paint);
+        repaintAll_ = true;
+        return 0;
+    }
+
+    case WM_ACTIVATEAPP:
+        // The show stands still while another program is active and goes
+        // on where it stopped when this one is active again.
+        active_ = wParam != FALSE;
+        if (active_) {
+            pacer_.Restart();
+            repaintAll_ = true;
+        }
+        return 0;
+
+    case WM_SETCURSOR:
+        SetCursor(nullptr);
+        return TRUE;
+
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+        // Every key closes the show, a modifier pressed on its own and
+        // Alt or F10 (which arrive as system keys) included.
+        Close();
+        return 0;
+
+    case WM_MOUSEMOVE:
+        if (session_ && session_->MouseMoved(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam))) Close();
+        return 0;
+
+    case WM_SYSCOMMAND:
+        switch (wParam & 0xFFF0) {
+        case SC_SCREENSAVE:
+            return 0;  // already the screen saver: the system must not start another
+        case SC_CLOSE:
+            Close();
+            return 0;
+        default:
+            break;
+        }
+        break;
+
+    case WM_CLOSE:
+        Close();
+        return 0;
+
+    case WM_DESTROY:
+        // Destroyed from outside (the session ends): the loop ends as well.
+        if (!closed_) {
+            closed_ = true;
+            PostQuitMessage(0);
+        }
+        return 0;
+
+    default:
+        break;
+    }
+    return DefWindowProcW(window_, message, wParam, lParam);
+}
+
+void SaverWindow::MakeSurface(int width, int height) {
+    if (!dib_.Resize(width, height)) return;
+    if (session_) session_->Resize(GeometryFor(dib_.Width(), dib_.Height()));
+    shownLastFrame_.clear();
+    repaintAll_ = true;
+}
+
+void SaverWindow::Close() {
+    if (closed_) return;
+    closed_ = true;
+    Hide();
+    // The saver is the main window: closing it ends the message loop.
+    PostQuitMessage(0);
+}
+
+void SaverWindow::Hide() {
+    if (window_) ShowWindow(window_, SW_HIDE);
+}
+
+void SaverWindow::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    closed_ = true;
+    struct PointerBack {
+        SaverWindow& window;
+        ~PointerBack() { window.ShowPointer(); }
+    } pointerBack{*this};
+    if (session_) session_->Finish();
+}
+
+bool SaverWindow::CanDraw() const {
+    return window_ && IsWindowVisible(window_) && !IsIconic(window_) && dib_.Dc() != nullptr &&
+           session_ != nullptr;
+}
+
+bool SaverWindow::WantsFrames() const { return active_ && !closed_ && CanDraw(); }
+
+void SaverWindow::Tick() {
+    if (!CanDraw()) return;
+    session_->Tick(dib_.View(), canvas_);
+    Present();
+    ++ticks_;
+}
+
+void SaverWindow::Present() {
+    Surface& surface = dib_.View();
+    const HDC dc = GetDC(window_);
+    if (!dc) return;
+    if (repaintAll_) {
+        BitBlt(dc, 0, 0, surface.Width(), surface.Height(), dib_.Dc(), 0, 0, SRCCOPY);
+    } else {
+        // Everything outside what was drawn is black in both frames, so
+        // only the areas drawn now or in the last frame can differ.
+        const auto send = [&](const std::vector<PixelRect>& rects) {
+            for (const PixelRect& r : rects) {
+                BitBlt(dc, r.left, r.top, r.width, r.height, dib_.Dc(), r.left, r.top, SRCCOPY);
+            }
+        };
+        send(surface.Drawn());
+        send(shownLastFrame_);
+    }
+    ReleaseDC(window_, dc);
+    shownLastFrame_ = surface.Drawn();
+    repaintAll_ = false;
+}
+
+int RunMessageLoop(SaverWindow* saver) {
+    MSG message;
+    for (;;) {
+        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            if (message.message == WM_QUIT) {
+                if (saver) saver->RethrowPendingError();
+                return static_cast<int>(message.wParam);
+            }
+            TranslateMessage(&message);
+            DispatchMessageW(&message);
+            if (saver) saver->RethrowPendingError();
+        }
+        if (saver && saver->WantsFrames()) {
+            if (saver->Pacer().WaitForFrameOrMessage()) {
+                saver->Tick();
+                saver->Pacer().FramePresented();
+            }
+        } else {
+            // Nothing to draw: sleep until the next message.
+            WaitMessage();
+        }
+    }
+}
+
+}  // namespace ravelmoor::win32

@@ -1,0 +1,96 @@
+#pragma once
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "platform/win32/dib_surface.h"
+#include "platform/win32/frame_pacer.h"
+#include "platform/win32/gdi_text_canvas.h"
+#include "saver/saver_session.h"
+
+namespace ravelmoor::win32 {
+
+// The show's full-screen window on Win32: a black, topmost pop-up over the
+// primary screen with the pointer hidden. It draws each frame into a DIB
+// section through the core, sends the screen only what changed, runs only
+// while the program is active, and closes on any key or a real mouse
+// movement.
+class SaverWindow {
+public:
+    // Creates the window, which starts the show. Throws what the show's
+    // start throws, or std::runtime_error when no window can be made.
+    SaverWindow(HINSTANCE instance, const std::filesystem::path& settingsPath,
+                ShowContent& content, MusicPlayer* music, PlacementRandom& random);
+    ~SaverWindow();
+    SaverWindow(const SaverWindow&) = delete;
+    SaverWindow& operator=(const SaverWindow&) = delete;
+
+    HWND Handle() const { return window_; }
+
+    // Closing ends the message loop; the window stays until destroyed.
+    void Close();
+    bool Closed() const { return closed_; }
+
+    // What the window does when it goes: the running flag is written false
+    // and the pointer comes back. Throws SettingsWriteError.
+    void Finish();
+
+    // Takes the window off the screen at once, so an error box can be seen.
+    void Hide();
+
+    // Whether the message loop should run frames now: the program is
+    // active, the window is open and it can be drawn on.
+    bool WantsFrames() const;
+    FramePacer& Pacer() { return pacer_; }
+
+    // One frame: the show's tick into the DIB section, then the present.
+    void Tick();
+
+    // An error raised inside a window message, kept to be thrown again
+    // outside the system's window procedure, which C++ errors must not cross.
+    void RethrowPendingError();
+
+    long long TicksRun() const { return ticks_; }
+
+private:
+    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    void OnCreate(const CREATESTRUCTW& create);
+    void MakeSurface(int width, int height);
+    bool CanDraw() const;
+    void Present();
+    void ShowPointer();
+
+    HWND window_ = nullptr;
+    const std::filesystem::path settingsPath_;
+    ShowContent& content_;
+    MusicPlayer* music_;
+    PlacementRandom& random_;
+
+    std::unique_ptr<SaverSession> session_;
+    DibSurface dib_;
+    GdiTextCanvas canvas_;
+    FramePacer pacer_;
+    std::vector<PixelRect> shownLastFrame_;
+    bool repaintAll_ = true;
+    bool active_ = false;
+    bool closed_ = false;
+    bool finished_ = false;
+    bool pointerHidden_ = false;
+    long long ticks_ = 0;
+    std::exception_ptr pendingError_;
+};
+
+// Runs the thread's message loop until WM_QUIT, with the saver's frames
+// (if there is a saver) in the time between messages. Returns the exit
+// code that WM_QUIT carries.
+int RunMessageLoop(SaverWindow* saver);
+
+}  // namespace ravelmoor::win32
