@@ -1,0 +1,190 @@
+#include "platform/win32/gdi_text_canvas.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/win32/dib_surface.h"
+
+namespace ravelmoor {
+namespace {
+
+using win32::DibSurface;
+using win32::GdiTextCanvas;
+
+const FontSpec kCaptionFont{"Times New Roman", 12, true};
+constexpr ColourRef kGold = 43775;  // red 255, green 170, blue 0
+constexpr Pixel kGoldPixel = MakePixel(255, 170, 0);
+
+bool InsideAny(const std::vector<PixelRect>& rects, int x, int y) {
+    for (const PixelRect& r : rects) {
+        if (x >= r.left && x < r.left + r.width && y >= r.top && y < r.top + r.height) return true;
+    }
+    return false;
+}
+
+struct Census {
+    int gold = 0;           // pixels of exactly the text colour
+    int changed = 0;        // pixels no longer the fill colour
+    int changedOutside = 0; // of those, outside every area noted as drawn
+    int withoutFourthByte = 0;
+};
+
+Census Count(const Surface& s, Pixel fill) {
+    Census c;
+    for (int y = 0; y < s.Height(); ++y) {
+        for (int x = 0; x < s.Width(); ++x) {
+            const Pixel p = s.At(x, y);
+            if ((p & kOpaque) != kOpaque) ++c.withoutFourthByte;
+            if (p == kGoldPixel) ++c.gold;
+            if (p != fill) {
+                ++c.changed;
+                if (!InsideAny(s.Drawn(), x, y)) ++c.changedOutside;
+            }
+        }
+    }
+    return c;
+}
+
+void Fill(Surface& s, Pixel p) {
+    for (int y = 0; y < s.Height(); ++y) {
+        for (int x = 0; x < s.Width(); ++x) s.Row(y)[x] = p;
+    }
+}
+
+TEST(GdiTextCanvas, TwelvePointsAreSixteenPixelsAt96Dpi) {
+    EXPECT_EQ(win32::FontHeightAt96Dpi(12), -16);
+    EXPECT_EQ(win32::FontHeightAt96Dpi(9), -12);
+}
+
+TEST(GdiTextCanvas, MeasuresWithTheCaptionFontOutsideAFrame) {
+    GdiTextCanvas canvas;
+    canvas.SetFont(kCaptionFont);
+    const int height = canvas.TextHeight("Ag");
+    // The em is 16 pixels; the line adds the font's ascent and descent room.
+    EXPECT_GE(height, 16);
+    EXPECT_LE(height, 24);
+    EXPECT_EQ(canvas.TextWidth(""), 0);
+    const int a = canvas.TextWidth("a");
+    EXPECT_GT(a, 0);
+    EXPECT_GT(canvas.TextWidth("aa"), a);
+    EXPECT_EQ(canvas.TextWidth("Castle Dracula"),
+              canvas.TextWidth("Castle ") + canvas.TextWidth("Dracula"));
+    std::printf("caption face: %s, line height %d\n", canvas.FaceName().c_str(), height);
+}
+
+TEST(GdiTextCanvas, BoldIsWiderThanRegular) {
+    GdiTextCanvas canvas;
+    canvas.SetFont(FontSpec{"Times New Roman", 12, false});
+    const int regular = canvas.TextWidth("The Castle of Dracula now stood out");
+    canvas.SetFont(kCaptionFont);
+    EXPECT_GT(canvas.TextWidth("The Castle of Dracula now stood out"), regular);
+}
+
+// Draws gold text the way the caption does, and checks what it changed.
+Census DrawGoldText(Surface& surface, GdiTextCanvas& canvas, Pixel fill, bool clearBrush) {
+    Fill(surface, fill);
+    surface.ForgetDrawn();
+    canvas.Begin(surface);
+    canvas.SetBrushClear(clearBrush);
+    canvas.SetFont(kCaptionFont);
+    canvas.SetFontColour(kGold);
+    canvas.TextOutAt(10, 5, "\"The Castle of Dracula\"");
+    canvas.TextOutAt(10, 5 + canvas.TextHeight("Ag"), "every stone of its battlements");
+    canvas.End();
+    return Count(surface, fill);
+}
+
+TEST(GdiTextCanvas, WritesGoldTextIntoACoreSurfaceOnlyWhereItSaysItDrew) {
+    Surface surface(320, 60);
+    GdiTextCanvas canvas;
+    const Census c = DrawGoldText(surface, canvas, kBlackPixel, true);
+    EXPECT_EQ(surface.Drawn().size(), 2u);
+    EXPECT_GT(c.gold, 100) << "the strokes of bold 12-point text are solid gold";
+    EXPECT_EQ(c.changedOutside, 0);
+    EXPECT_EQ(c.withoutFourthByte, 0);
+    // The text starts where it was asked to: nothing left of x = 10 - overhang.
+    for (int y = 0; y < surface.Height(); ++y) {
+        for (int x = 0; x < 7; ++x) EXPECT_EQ(surface.At(x, y), kBlackPixel);
+    }
+}
+
+TEST(GdiTextCanvas, WritesStraightIntoItsTargetDibSection) {
+    DibSurface dib;
+    ASSERT_TRUE(dib.Resize(320, 60));
+    GdiTextCanvas canvas;
+    canvas.SetTarget(&dib);
+    const Census c = DrawGoldText(dib.View(), canvas, kBlackPixel, true);
+    EXPECT_GT(c.gold, 100);
+    EXPECT_EQ(c.changedOutside, 0);
+    EXPECT_EQ(c.withoutFourthByte, 0);
+
+    // The same text on a core surface comes out pixel for pixel the same.
+    Surface plain(320, 60);
+    GdiTextCanvas other;
+    DrawGoldText(plain, other, kBlackPixel, true);
+    int differing = 0;
+    for (int y = 0; y < plain.Height(); ++y) {
+        for (int x = 0; x < plain.Width(); ++x) differing += plain.At(x, y) != dib.View().At(x, y);
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(GdiTextCanvas, ClearBrushKeepsWhatIsBehindTheText) {
+    const Pixel blue = MakePixel(0, 0, 200);
+    Surface clear(320, 60);
+    GdiTextCanvas canvas;
+    const Census c = DrawGoldText(clear, canvas, blue, true);
+    // Most of a text line's cell is background: with a clear brush it stays blue.
+    int blueInside = 0;
+    int inside = 0;
+    for (int y = 0; y < clear.Height(); ++y) {
+        for (int x = 0; x < clear.Width(); ++x) {
+            if (!InsideAny(clear.Drawn(), x, y)) continue;
+            ++inside;
+            blueInside += clear.At(x, y) == blue;
+        }
+    }
+    EXPECT_GT(blueInside, inside / 2);
+    EXPECT_GT(c.gold, 100);
+
+    // An opaque brush paints the whole cell behind the text.
+    Surface opaque(320, 60);
+    DrawGoldText(opaque, canvas, blue, false);
+    canvas.SetFont(kCaptionFont);
+    const int width = canvas.TextWidth("\"The Castle of Dracula\"");
+    const int height = canvas.TextHeight("Ag");
+    int blueInCell = 0;
+    for (int y = 5; y < 5 + height; ++y) {
+        for (int x = 10; x < 10 + width; ++x) blueInCell += opaque.At(x, y) == blue;
+    }
+    EXPECT_EQ(blueInCell, 0);
+}
+
+TEST(GdiTextCanvas, NothingIsDrawnOutsideAFrameOrForEmptyText) {
+    Surface surface(100, 40);
+    GdiTextCanvas canvas;
+    canvas.SetFont(kCaptionFont);
+    canvas.SetFontColour(kGold);
+    canvas.TextOutAt(0, 0, "outside a frame");
+    canvas.Begin(surface);
+    canvas.TextOutAt(0, 0, "");
+    canvas.End();
+    EXPECT_TRUE(surface.Drawn().empty());
+    EXPECT_EQ(Count(surface, kBlackPixel).changed, 0);
+}
+
+TEST(GdiTextCanvas, TextRunningOffTheSurfaceIsClipped) {
+    Surface surface(60, 30);
+    GdiTextCanvas canvas;
+    const Census c = DrawGoldText(surface, canvas, kBlackPixel, true);
+    EXPECT_GT(c.gold, 10);
+    EXPECT_EQ(c.changedOutside, 0);
+    for (const PixelRect& r : surface.Drawn()) {
+        EXPECT_LE(r.left + r.width, 60);
+        EXPECT_LE(r.top + r.height, 30);
+    }
+}
+
+}  // namespace
+}  // namespace ravelmoor
