@@ -14,6 +14,8 @@ packages=(
   fonts-liberation fonts-dejavu-core timgm6mb-soundfont
   # checking what is on screen
   xvfb xauth xdotool imagemagick x11-utils
+  # the Windows build: mingw-w64 with the posix thread model, Wine to test it
+  g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
 )
 
 missing=()
