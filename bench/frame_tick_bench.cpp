@@ -90,7 +90,7 @@ std::int64_t FrameBytes(int width, int height) {
     return static_cast<std::int64_t>(width) * height * static_cast<std::int64_t>(sizeof(Pixel));
 }
 
-void FrameTick(benchmark::State& state, int width, int height) {
+void FrameTick(benchmark::State& state, int width, int height, bool clearOnlyDrawn) {
     ImageList list;
     list.items.push_back(RandomPicture(1));
     list.items.push_back(RandomPicture(2));
@@ -108,10 +108,14 @@ void FrameTick(benchmark::State& state, int width, int height) {
     Surface surface(width, height);
     BoxGlyphCanvas canvas;
     for (auto _ : state) {
-        // As the session's tick: clear, start the frame with nothing noted
-        // as drawn, then the show's step.
-        Fill(surface, kBlackPixel);
-        surface.ForgetDrawn();
+        // The saver's tick clears only what the last frame drew; the whole
+        // clear is kept beside it as the plain form of the same frame.
+        if (clearOnlyDrawn) {
+            ClearDrawn(surface, kBlackPixel);
+        } else {
+            Fill(surface, kBlackPixel);
+            surface.ForgetDrawn();
+        }
         set.Draw(surface, canvas);
         benchmark::DoNotOptimize(surface.Pixels());
         benchmark::ClobberMemory();
@@ -140,12 +144,16 @@ void RegisterFrameTickBenchmarks() {
     for (const Size size : {Size{1920, 1080}, Size{3840, 2160}}) {
         const std::string suffix = std::to_string(size.width) + "x" + std::to_string(size.height);
         const std::string tick = "FrameTick/crossfade_with_caption/" + suffix;
+        const std::string wholeClear = "FrameTick/crossfade_with_caption_whole_clear/" + suffix;
         const std::string memset = "FrameTick/memset/" + suffix;
-        benchmark::RegisterBenchmark(tick.c_str(), FrameTick, size.width, size.height)
+        benchmark::RegisterBenchmark(tick.c_str(), FrameTick, size.width, size.height, true)
+            ->Unit(benchmark::kMicrosecond);
+        benchmark::RegisterBenchmark(wholeClear.c_str(), FrameTick, size.width, size.height, false)
             ->Unit(benchmark::kMicrosecond);
         benchmark::RegisterBenchmark(memset.c_str(), FrameMemset, size.width, size.height)
             ->Unit(benchmark::kMicrosecond);
         AddRatio("frame tick " + suffix + ": tick / memset", tick, memset);
+        AddRatio("frame tick " + suffix + ", whole clear: tick / memset", wholeClear, memset);
     }
 }
 
