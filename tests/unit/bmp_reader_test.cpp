@@ -75,7 +75,8 @@ TEST(BmpReader, RejectsMalformedInputWithAReason) {
         EXPECT_THROW(ReadBmp(file), BmpError) << c.what;
     }
     const auto whole = MakeBmp(4, 4, 8);
-    for (std::size_t cut : {0ul, 13ul, 53ul, 600ul, whole.size() - 1}) {
+    for (std::size_t cut : {std::size_t{0}, std::size_t{13}, std::size_t{53}, std::size_t{600},
+                            whole.size() - 1}) {
         const std::vector<std::uint8_t> shortFile(whole.begin(), whole.begin() + cut);
         EXPECT_THROW(ReadBmp(shortFile), BmpError) << "cut at " << cut;
     }

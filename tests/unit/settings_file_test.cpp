@@ -49,7 +49,11 @@ TEST(SettingsFile, FirstWriteCreatesFolderAndFileAndOthersSeeItAtOnce) {
     SettingsFile writer(path);
     const SettingsFile reader(path);
     writer.WriteBool("COMMON", "IS_RUNNING", true);
+#if defined(_WIN32)
+    EXPECT_EQ(Slurp(path), "[COMMON]\r\nIS_RUNNING=1\r\n");  // as Windows' own INI files
+#else
     EXPECT_EQ(Slurp(path), "[COMMON]\nIS_RUNNING=1\n");
+#endif
     EXPECT_TRUE(reader.ReadBool("COMMON", "IS_RUNNING", false));
     writer.WriteInteger("GRAPHICS", "SPEED", -7);
     writer.WriteString("MUSIC", "FILE", "/music/a b.mid");

@@ -14,6 +14,8 @@ EnvironmentLookup Env(std::map<std::string, std::string> vars) {
     };
 }
 
+#if !defined(_WIN32)
+// Paths such as "/cfg" are absolute only where there are no drive letters.
 TEST(SettingsLocation, LinuxFollowsXdgConfigHome) {
     EXPECT_EQ(LinuxSettingsFilePath(Env({{"XDG_CONFIG_HOME", "/cfg"}, {"HOME", "/home/u"}})),
               std::filesystem::path("/cfg/ravelmoor/RAVELMOOR.INI"));
@@ -24,6 +26,7 @@ TEST(SettingsLocation, LinuxFollowsXdgConfigHome) {
               std::filesystem::path("/home/u/.config/ravelmoor/RAVELMOOR.INI"));
     EXPECT_EQ(LinuxSettingsFilePath(Env({})), std::filesystem::path("RAVELMOOR.INI"));
 }
+#endif
 
 TEST(SettingsLocation, WindowsUsesTheUsersApplicationData) {
     EXPECT_EQ(WindowsSettingsFilePath(Env({{"APPDATA", "C:/Users/u/AppData/Roaming"}})),
