@@ -30,6 +30,7 @@ echo "--- the dialog opens centred with its gold frame"
 "$saver" /c:1234 >"$work/setup.log" 2>&1 &
 pid=$!
 pids+=("$pid")
+settle_after_start
 wait_until 20 dialog_shown || fail "no set-up dialog"
 sleep 0.5
 [ "$(value_of IS_RUNNING)" = 1 ] || fail "IS_RUNNING is not 1 while the dialog is open"
@@ -62,6 +63,7 @@ cp "$ini" "$work/before.ini"
 "$saver" /c >"$work/setup.log" 2>&1 &
 pid=$!
 pids+=("$pid")
+settle_after_start
 wait_until 20 dialog_shown || fail "no set-up dialog the second time"
 sleep 0.5
 xdotool key Right Escape

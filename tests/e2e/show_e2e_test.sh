@@ -28,7 +28,14 @@ start_saver() {  # start_saver ARGS...; sets SAVER_PID
   "$saver" "$@" >"$work/saver.log" 2>&1 &
   SAVER_PID=$!
   pids+=("$SAVER_PID")
-  wait_until 20 has_saver_window || { fail "no saver window for $*"; return 1; }
+  settle_after_start
+  wait_until 20 has_saver_window || {
+    fail "no saver window for $*"
+    echo "settings: $(tr '\n' ' ' < "$ini" 2>/dev/null)"
+    echo "log: $(cat "$work/saver.log")"
+    xwininfo -root -tree | grep -i ravelmoor || true
+    return 1
+  }
 }
 exit_code_of() { local rc=0; wait "$1" || rc=$?; echo "$rc"; }
 
@@ -100,6 +107,7 @@ XDG_CONFIG_HOME=$work/not-a-folder "$saver" /s >"$work/error.log" 2>&1 &
 error_pid=$!
 pids+=("$error_pid")
 box_shown() { xdotool search --onlyvisible --name '^Ravelmoor$' >/dev/null 2>&1; }
+sleep 0.7  # no flag to wait for here: the write of it is what fails
 wait_until 20 box_shown || fail "no error box"
 screenshot "$work/error-box.png"
 [ "$(count_pixels "$work/error-box.png" "r > 0.5 || g > 0.5 || b > 0.5")" -gt 1000 ] || fail "the error box shows nothing"

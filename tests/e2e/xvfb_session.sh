@@ -43,3 +43,15 @@ wait_until() {
     sleep 0.1
   done
 }
+
+# settle_after_start: call right after starting the program in the
+# background, with $ini set. It waits until the program has set its running
+# flag, which it does just before it opens the display, and then a little
+# longer, so that no polling client of ours is connecting to Xvfb at the
+# same moment as the program: Xvfb now and then refuses a connection made
+# alongside another one, and Qt ends a program that cannot connect.
+settle_after_start() {
+  flag_set() { grep -q '^IS_RUNNING=1' "$ini" 2>/dev/null; }
+  wait_until 20 flag_set || true
+  sleep 0.5
+}

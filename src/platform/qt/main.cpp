@@ -1,6 +1,10 @@
 // Ravelmoor on Linux: the program entry on Qt.
+#include <xcb/xcb.h>
+
 #include <QApplication>
 #include <QMessageBox>
+#include <chrono>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -41,6 +45,26 @@ bool DisplayAvailable() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+// Qt ends the process outright when it cannot reach the X server, which
+// would skip clearing the running flag. So the entry reaches for the server
+// first, a few times over a second, since an X server that is busy
+// accepting other clients can refuse a connection for a moment.
+bool XServerReachable() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((platform && *platform && std::string_view(platform) != "xcb") || (wayland && *wayland)) {
+        return true;  // not X11: Qt reports its own errors
+    }
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+        const bool ok = xcb_connection_has_error(connection) == 0;
+        xcb_disconnect(connection);
+        if (ok) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
 }
 
 // The windows the entry creates. They outlive the message loop, as the
@@ -98,6 +122,10 @@ int main(int argc, char** argv) {
             const RunModes wanted = ExamineArguments(argc, argv);
             if (wanted.Any() && !DisplayAvailable()) {
                 throw std::runtime_error("no display found (DISPLAY and WAYLAND_DISPLAY are unset)");
+            }
+            if (wanted.Any() && !XServerReachable()) {
+                throw std::runtime_error(std::string("cannot open the display ") +
+                                         (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""));
             }
             if (wanted.Any()) app = std::make_unique<QApplication>(argc, argv);
         };
