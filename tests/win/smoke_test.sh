@@ -45,6 +45,7 @@ alive() { kill -0 "$1" 2>/dev/null; }
 gone() { ! alive "$1"; }
 saver_windows() { xdotool search --onlyvisible --name '^Ravelmoor$' 2>/dev/null | wc -l; }
 has_saver_window() { [ "$(saver_windows)" -ge 1 ]; }
+program_windows() { xdotool search --onlyvisible --class '^ravelmoor\.scr$' 2>/dev/null | wc -l; }
 start_saver() {  # start_saver ARGS...; sets SAVER_PID
   timeout 300 wine "$scr" "$@" >"$work/saver.log" 2>&1 &
   SAVER_PID=$!
@@ -83,6 +84,18 @@ xdotool mousemove 500 400
 # off screen: the programs here start one of their own, on this display.
 timeout 60 wineserver -k 2>/dev/null || true
 timeout 60 wineserver -w 2>/dev/null || true
+
+echo "--- the dialogs' unit tests, which need windows and so a display"
+dialog_tests=$(dirname "$scr")/tests/win/ravelmoor_win_dialog_tests.exe
+if [ -f "$dialog_tests" ]; then
+  if ! timeout 300 wine "$dialog_tests" >"$work/dialog-tests.log" 2>&1; then
+    grep -E "FAILED|Failure|Expected|Which is|actual" "$work/dialog-tests.log" | head -40
+    fail "the dialogs' unit tests failed"
+  fi
+  grep -q "PASSED" "$work/dialog-tests.log" || fail "the dialogs' unit tests reported nothing"
+else
+  fail "no $dialog_tests next to the screen saver"
+fi
 
 reference=""
 if [ -n "$render" ] && [ -x "$render" ]; then
@@ -151,10 +164,128 @@ close_with_key a
 echo "--- /s /c shows only the show"
 start_saver /s /c
 [ "$(saver_windows)" = 1 ] || fail "$(saver_windows) windows visible with /s /c"
+[ "$(program_windows)" = 1 ] || fail "$(program_windows) windows of the program visible with /s /c"
 close_with_key Escape
 
-echo "--- no switch, /p, /a and (for now) /c open nothing and end at once"
-for args in "" "/p 1234" "/a" "/c" "/c:1234" "/c 1234" "-s"; do
+# The set-up dialog: a 346 x 255 window centred on the 1024 x 768 screen,
+# framed in gold 3 pixels wide.
+setup_box=346x255+339+256
+is_gold="r > 0.95 && abs(g - 0.667) < 0.03 && b < 0.05"
+setup_shown() {
+  screenshot "$work/setup.png"
+  crop "$work/setup.png" "$work/setup-top.png" 346x3+339+256
+  crop "$work/setup.png" "$work/setup-bottom.png" 346x3+339+508
+  crop "$work/setup.png" "$work/setup-left.png" 3x255+339+256
+  crop "$work/setup.png" "$work/setup-right.png" 3x255+682+256
+  [ "$(count_pixels "$work/setup-top.png" "$is_gold")" = 1038 ] &&
+    [ "$(count_pixels "$work/setup-bottom.png" "$is_gold")" = 1038 ] &&
+    [ "$(count_pixels "$work/setup-left.png" "$is_gold")" = 765 ] &&
+    [ "$(count_pixels "$work/setup-right.png" "$is_gold")" = 765 ]
+}
+start_setup() {  # start_setup ARGS...; sets SETUP_PID
+  timeout 300 wine "$scr" "$@" >"$work/setup.log" 2>&1 &
+  SETUP_PID=$!
+  pids+=("$SETUP_PID")
+  wait_until 120 setup_shown || { fail "no gold-framed set-up window for $*"; return 1; }
+  # Without a window manager the keys go to the window under the pointer.
+  xdotool mousemove 512 300
+}
+close_setup_with() {  # close_setup_with KEY...: the dialog must end by itself, with code 0
+  xdotool key "$@"
+  wait_until 30 gone "$SETUP_PID" || { fail "$* did not close the set-up dialog"; return 1; }
+  local rc
+  rc=$(exit_code_of "$SETUP_PID")
+  [ "$rc" = 0 ] || fail "the set-up dialog ended with $rc after $*"
+  [ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the set-up dialog"
+}
+ini_value() { tr -d '\r' <"$ini" | sed -n "s/^$1=//p"; }
+ini_has() { tr -d '\r' <"$ini" | grep -Fqx -- "$1"; }
+expect_ini() {  # expect_ini KEY=VALUE...
+  local line
+  for line in "$@"; do ini_has "$line" || fail "the settings lack '$line': $(tr -d '\r' <"$ini" | tr '\n' ' ')"; done
+}
+
+echo "--- /c: the set-up dialog, centred and framed; Alt+O stores SPEED, PLAY and FILE"
+rm -rf "$appdata/Ravelmoor"
+start_setup /c
+cp "$work/setup.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-setup.png" 2>/dev/null || true
+[ "$(running_flag)" = 1 ] || fail "IS_RUNNING is not 1 while the set-up dialog is open"
+[ "$(program_windows)" = 1 ] || fail "$(program_windows) windows of the program visible with /c"
+[ "$(saver_windows)" = 0 ] || fail "/c started the show"
+crop "$work/setup.png" "$work/setup-window.png" "$setup_box"
+[ "$(count_pixels "$work/setup-window.png" "$is_gold")" -gt 4000 ] ||
+  fail "the set-up window shows too little gold for its title, rules and labels"
+close_setup_with alt+o
+expect_ini "SPEED=10" "PLAY=0" "FILE="
+
+echo "--- /c:1234 as the system calls it; Escape closes without writing"
+write_ini "[GRAPHICS]" "SPEED=40" "[MUSIC]" 'FILE=C:\music\night.wav'
+start_setup /c:1234
+close_setup_with Escape
+expect_ini "SPEED=40" 'FILE=C:\music\night.wav'
+[ -z "$(ini_value PLAY)" ] || fail "Escape wrote PLAY"
+
+echo "--- a stored speed above the bar's range is written back as 25; a named file ticks PLAY"
+start_setup /c 1234
+close_setup_with alt+o
+expect_ini "SPEED=25" "PLAY=1" 'FILE=C:\music\night.wav'
+
+echo "--- Tab order Cancel, Ok, Play music, Clear, speed bar; the arrow moves the bar by 1"
+write_ini "[GRAPHICS]" "SPEED=3" "[MUSIC]" 'FILE=C:\music\night.wav' "PLAY=0"
+start_setup /c
+xdotool key Tab Tab Tab Tab Right
+sleep 0.5
+close_setup_with alt+o
+expect_ini "SPEED=4" "PLAY=0"
+
+echo "--- Enter at once presses Cancel, the focused button"
+write_ini "[GRAPHICS]" "SPEED=7"
+start_setup /c
+close_setup_with Return
+[ "$(ini_value SPEED)" = 7 ] || fail "Enter wrote SPEED"
+[ -z "$(ini_value FILE)" ] || fail "Enter wrote FILE"
+
+echo "--- Clear, then OK: an empty FILE and PLAY false"
+write_ini "[MUSIC]" 'FILE=C:\music\night.wav' "PLAY=1"
+start_setup /c
+xdotool key alt+l
+sleep 0.5
+close_setup_with alt+o
+expect_ini "FILE=" "PLAY=0" "SPEED=10"
+
+echo "--- About: opens over the set-up dialog, Escape closes only it"
+write_ini "[GRAPHICS]" "SPEED=12"
+start_setup /c
+crop "$work/setup.png" "$work/before-about.png" "$setup_box"
+xdotool key alt+a
+about_differs() {
+  screenshot "$work/about.png"
+  crop "$work/about.png" "$work/about-window.png" "$setup_box"
+  [ "$(differing_pixels "$work/about-window.png" "$work/before-about.png")" -gt 2000 ]
+}
+if wait_until 30 about_differs; then
+  cp "$work/about.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-about.png" 2>/dev/null || true
+  setup_shown || fail "the About dialog is not framed in gold at the same place"
+  # The logo stands at (8, 208), the links in gold between the credit and it.
+  crop "$work/about.png" "$work/logo.png" 114x41+347+464
+  [ "$(count_pixels "$work/logo.png" "r + g + b > 0.3")" -gt 300 ] || fail "no logo in the About dialog"
+  xdotool key Escape
+  back_to_setup() {
+    screenshot "$work/after-about.png"
+    crop "$work/after-about.png" "$work/after-about-window.png" "$setup_box"
+    [ "$(differing_pixels "$work/after-about-window.png" "$work/about-window.png")" -gt 2000 ]
+  }
+  wait_until 30 back_to_setup || fail "Escape did not close the About dialog"
+  alive "$SETUP_PID" || fail "Escape in the About dialog closed the set-up dialog too"
+  close_setup_with Escape
+  [ "$(ini_value SPEED)" = 12 ] || fail "closing the About and set-up dialogs wrote SPEED"
+else
+  fail "Alt+A showed no About dialog"
+  xdotool key Escape; sleep 1; xdotool key Escape
+fi
+
+echo "--- no switch, /p and /a open nothing and end at once"
+for args in "" "/p 1234" "/a" "-s"; do
   # shellcheck disable=SC2086
   timeout 120 wine "$scr" $args && rc=0 || rc=$?
   [ "$rc" = 0 ] || fail "'$args' ended with $rc"

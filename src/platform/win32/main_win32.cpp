@@ -12,6 +12,7 @@
 #include "app/settings_location.h"
 #include "platform/win32/mci_music_player.h"
 #include "platform/win32/saver_window.h"
+#include "platform/win32/setup_window.h"
 #include "saver/built_in_content.h"
 #include "settings/settings_file.h"
 
@@ -25,8 +26,10 @@ struct Windows {
     ClockSeededRandom random;
     std::unique_ptr<MciMusicPlayer> music;
     std::unique_ptr<SaverWindow> saver;
+    std::unique_ptr<TSetupFrm> setup;
 
     void Destroy() {
+        setup.reset();
         if (saver) saver->Finish();
         saver.reset();
         music.reset();  // closing the device ends the music
@@ -46,13 +49,20 @@ int Run(HINSTANCE instance) {
                                                           windows.content, windows.music.get(),
                                                           windows.random);
         };
-        // The set-up dialog does not exist on Windows yet: "/c" is
-        // recognised and keeps the running flag like every start, but
-        // opens no window, so the program ends at once.
-        platform.createSetupDialog = [] {};
+        // The set-up dialog is the main window only when no show was made
+        // before it; otherwise it exists, hidden, and is never shown.
+        platform.createSetupDialog = [&] {
+            windows.setup = std::make_unique<TSetupFrm>(instance, SettingsFilePath(),
+                                                        /*mainWindow=*/!windows.saver);
+        };
         platform.runMessageLoop = [&] {
-            // Without a window of its own the loop would never end.
-            if (windows.saver) RunMessageLoop(windows.saver.get());
+            // The loop shows the main window only, and ends when it closes.
+            if (windows.saver) {
+                RunMessageLoop(windows.saver.get());
+            } else if (windows.setup) {
+                windows.setup->Show();
+                dialog_look::RunDialogLoop(windows.setup->Handle());
+            }
         };
         RunProgram(settings, platform);
         windows.Destroy();
@@ -60,6 +70,7 @@ int Run(HINSTANCE instance) {
         // The last resort: no window has caught the error, so the program
         // says what it was and ends with code 1.
         if (windows.saver) windows.saver->Hide();
+        if (windows.setup) ShowWindow(windows.setup->Handle(), SW_HIDE);
         MessageBoxA(nullptr, error.what(), "Ravelmoor", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
         return 1;
     } catch (...) {

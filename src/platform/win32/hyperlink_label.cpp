@@ -1,0 +1,178 @@
+#include "platform/win32/hyperlink_label.h"
+
+#include <shellapi.h>
+
+#include <exception>
+#include <vector>
+
+#include "platform/win32/dialog_look.h"
+
+namespace ravelmoor::win32 {
+
+void OpenWithShell(HWND owner, const char* file) {
+    // The result is not looked at: an address nothing can open leaves the
+    // label as it was, without a message.
+    ShellExecuteA(owner, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+THyperlink::THyperlink(HWND parent, int left, int top, const std::string& caption,
+                       const char* fontFace, int fontHeight)
+    : caption_(caption), fontFace_(fontFace), fontHeight_(fontHeight) {
+    // SS_NOTIFY makes the static answer hit tests, so it gets the mouse.
+    window_ = CreateWindowExA(0, "STATIC", caption_.c_str(), WS_CHILD | WS_VISIBLE | SS_NOTIFY,
+                              left, top, 65, 17, parent, nullptr,
+                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)),
+                              nullptr);
+    hover_.FNormalColour = font_.colour;
+    hover_.FNormalStyle = font_.style;
+    if (!window_) return;
+    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    baseProc_ = reinterpret_cast<WNDPROC>(
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+    MakeFont();
+}
+
+THyperlink::~THyperlink() {
+    if (window_ && IsWindow(window_)) {
+        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(baseProc_));
+        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+    if (gdiFont_) DeleteObject(gdiFont_);
+}
+
+void THyperlink::SetFont(const FontLook& look) {
+    font_ = look;
+    MakeFont();
+}
+
+void THyperlink::MakeFont() {
+    if (gdiFont_) DeleteObject(gdiFont_);
+    gdiFont_ = CreateFontA(fontHeight_, 0, 0, 0, (font_.style & fsBold) ? FW_BOLD : FW_NORMAL,
+                           (font_.style & fsItalic) ? TRUE : FALSE,
+                           (font_.style & fsUnderline) ? TRUE : FALSE,
+                           (font_.style & fsStrikeOut) ? TRUE : FALSE, ANSI_CHARSET,
+                           OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, fontFace_.c_str());
+    if (!window_) return;
+    // The label sizes itself to its caption in the current font.
+    HDC dc = GetDC(window_);
+    HGDIOBJ previous = SelectObject(dc, gdiFont_);
+    RECT text{0, 0, 0, 0};
+    DrawTextA(dc, caption_.c_str(), -1, &text, DT_SINGLELINE | DT_CALCRECT);
+    SelectObject(dc, previous);
+    ReleaseDC(window_, dc);
+    SetWindowPos(window_, nullptr, 0, 0, text.right, text.bottom,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    InvalidateRect(window_, nullptr, TRUE);
+}
+
+void THyperlink::MouseEnter() {
+    hover_.MouseEnter(font_);
+    MakeFont();
+}
+
+void THyperlink::MouseLeave() {
+    hover_.MouseLeave(font_);
+    MakeFont();
+}
+
+void THyperlink::Click() {
+    if (OnClick) OnClick();
+    // A buffer as long as the address, so it reaches the shell whole
+    // however long it is, and nothing is written past it.
+    std::vector<char> file(URL.begin(), URL.end());
+    file.push_back('\0');
+    HWND owner = window_ ? GetAncestor(window_, GA_ROOT) : nullptr;
+    if (Opener) Opener(owner, file.data());
+}
+
+void THyperlink::Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window_, &ps);
+    RECT client;
+    GetClientRect(window_, &client);
+    // The parent's background, as a windowless label would show.
+    HWND parent = GetParent(window_);
+    auto brush = reinterpret_cast<HBRUSH>(
+        SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+                     reinterpret_cast<LPARAM>(window_)));
+    FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
+    HGDIOBJ previous = SelectObject(dc, gdiFont_);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, font_.colour);
+    DrawTextA(dc, caption_.c_str(), -1, &client, DT_SINGLELINE | DT_LEFT | DT_TOP);
+    SelectObject(dc, previous);
+    EndPaint(window_, &ps);
+}
+
+LRESULT CALLBACK THyperlink::SubclassProc(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam) {
+    auto* self = reinterpret_cast<THyperlink*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcA(window, message, wParam, lParam);
+    try {
+        return self->OnMessage(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        // Errors must not cross the system's window procedure.
+        dialog_look::ShowHandlerError(GetAncestor(window, GA_ROOT), error.what());
+        return 0;
+    }
+}
+
+LRESULT THyperlink::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_ERASEBKGND:
+            return 1;  // painted whole in WM_PAINT
+        case WM_SETCURSOR:
+            if (Cursor) {
+                SetCursor(Cursor);
+                return TRUE;
+            }
+            break;
+        case WM_MOUSEMOVE:
+            if (!tracking_) {
+                // The first movement over the label is the entry; the
+                // system reports the exit once it is asked to.
+                tracking_ = true;
+                TRACKMOUSEEVENT track{};
+                track.cbSize = sizeof track;
+                track.dwFlags = TME_LEAVE;
+                track.hwndTrack = window_;
+                TrackMouseEvent(&track);
+                MouseEnter();
+            }
+            break;
+        case WM_MOUSELEAVE:
+            if (tracking_) {
+                tracking_ = false;
+                MouseLeave();
+            }
+            return 0;
+        case WM_LBUTTONDOWN:
+            pressed_ = true;
+            SetCapture(window_);
+            return 0;
+        case WM_LBUTTONUP:
+            if (pressed_) {
+                pressed_ = false;
+                ReleaseCapture();
+                const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+                RECT client;
+                GetClientRect(window_, &client);
+                // A click is a press and a release over the label.
+                if (PtInRect(&client, at)) Click();
+            }
+            return 0;
+        case WM_CAPTURECHANGED:
+            pressed_ = false;
+            break;
+        default:
+            break;
+    }
+    return CallWindowProcA(baseProc_, window_, message, wParam, lParam);
+}
+
+}  // namespace ravelmoor::win32

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <string>
+
+namespace ravelmoor::win32 {
+
+// Whether a folder exists, as the set-up dialog asks the system before it
+// opens the file picker there: GetFileAttributesA answers for it and the
+// answer carries the directory attribute.
+bool FolderExistsByAttributes(const std::string& folder);
+
+}  // namespace ravelmoor::win32
