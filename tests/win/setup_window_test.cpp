@@ -80,6 +80,20 @@ TEST_F(SetupWindow, TheControlsStandWhereTheLayoutPutsThem) {
     EXPECT_EQ(Text(frm->SelectMusicBtn), "...");
 }
 
+TEST_F(SetupWindow, TheSelectMusicButtonHintsSelectMusic) {
+    auto frm = Make();
+    ASSERT_NE(frm->SelectMusicHint, nullptr);
+    EXPECT_EQ(SendMessageA(frm->SelectMusicHint, TTM_GETTOOLCOUNT, 0, 0), 1);
+    char text[80] = {};
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = frm->Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(frm->SelectMusicBtn);
+    tool.lpszText = text;
+    SendMessageA(frm->SelectMusicHint, TTM_GETTEXTA, sizeof text, reinterpret_cast<LPARAM>(&tool));
+    EXPECT_STREQ(text, "Select music");
+}
+
 TEST_F(SetupWindow, TheSpeedBarRunsFrom1To25InSteps1And2) {
     auto frm = Make();
     EXPECT_EQ(SendMessageA(frm->SpeedBar, TBM_GETRANGEMIN, 0, 0), 1);

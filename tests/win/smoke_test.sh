@@ -253,6 +253,34 @@ sleep 0.5
 close_setup_with alt+o
 expect_ini "FILE=" "PLAY=0" "SPEED=10"
 
+echo "--- a refused write at OK: an error box, and the dialog stays open"
+write_ini "[GRAPHICS]" "SPEED=6"
+start_setup /c
+# The settings file becomes a folder: every write to it is refused.
+rm -f "$ini"
+mkdir "$ini"
+xdotool key alt+o
+has_error_box() { [ "$(program_windows)" -ge 2 ]; }
+if wait_until 30 has_error_box; then
+  screenshot "$work/setup-error.png"
+  cp "$work/setup-error.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-setup-error.png" 2>/dev/null || true
+  alive "$SETUP_PID" || fail "a refused write closed the set-up dialog"
+  xdotool mousemove 512 384
+  xdotool key Return
+  wait_until 30 eval '[ "$(program_windows)" = 1 ]' || fail "the error box did not close"
+  alive "$SETUP_PID" || fail "the set-up dialog did not carry on after the error box"
+  rmdir "$ini"
+  write_ini "[GRAPHICS]" "SPEED=6"
+  xdotool mousemove 512 300
+  # The second try is written whole.
+  close_setup_with alt+o
+  expect_ini "SPEED=6" "PLAY=0" "FILE="
+else
+  fail "a refused write showed no error box"
+  rmdir "$ini" 2>/dev/null || true
+  xdotool key Return; sleep 1; xdotool key Escape
+fi
+
 echo "--- About: opens over the set-up dialog, Escape closes only it"
 write_ini "[GRAPHICS]" "SPEED=12"
 start_setup /c

@@ -1,0 +1,100 @@
+#include "platform/win32/about_window.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <string>
+
+#include "dialogs/about_settings.h"
+
+namespace ravelmoor {
+namespace {
+
+using win32::TAboutFrm;
+
+std::string Text(HWND window) {
+    char buffer[256] = {};
+    GetWindowTextA(window, buffer, sizeof buffer);
+    return buffer;
+}
+
+// A hidden window standing in for the set-up window that owns the dialog.
+class AboutWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        WNDCLASSA wc{};
+        wc.lpfnWndProc = DefWindowProcA;
+        wc.hInstance = GetModuleHandleA(nullptr);
+        wc.lpszClassName = "RavelmoorAboutTestOwner";
+        RegisterClassA(&wc);
+        owner_ = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 346, 255, nullptr,
+                                 nullptr, wc.hInstance, nullptr);
+        ASSERT_NE(owner_, nullptr);
+    }
+    void TearDown() override {
+        if (owner_) DestroyWindow(owner_);
+    }
+    HWND owner_ = nullptr;
+};
+
+TEST_F(AboutWindow, CarriesTheLinksTheButtonAndTheCaption) {
+    TAboutFrm about(GetModuleHandleA(nullptr), owner_);
+    ASSERT_NE(about.Handle(), nullptr);
+    EXPECT_EQ(Text(about.Handle()), "About...");
+    EXPECT_FALSE(IsWindowVisible(about.Handle()));
+    EXPECT_EQ(GetWindow(about.Handle(), GW_OWNER), owner_);
+    RECT client{};
+    GetClientRect(about.Handle(), &client);
+    EXPECT_EQ(client.right, 346);
+    EXPECT_EQ(client.bottom, 255);
+
+    EXPECT_EQ(Text(about.OkBtn), "&Ok");
+    EXPECT_EQ(GetDlgCtrlID(about.OkBtn), IDOK);
+    ASSERT_TRUE(about.Hyperlink1 && about.Hyperlink2);
+    EXPECT_EQ(Text(about.Hyperlink1->Handle()), "Visit the Ravelmoor Castle website");
+    EXPECT_EQ(Text(about.Hyperlink2->Handle()), "E-mail me");
+    EXPECT_EQ(about.Hyperlink1->URL, about_settings::kWebsiteUrl);
+    EXPECT_EQ(about.Hyperlink2->URL, about_settings::kEmailUrl);
+    EXPECT_EQ(about.Hyperlink2->URL.rfind("mailto:", 0), 0u);
+    for (auto* link : {about.Hyperlink1.get(), about.Hyperlink2.get()}) {
+        // Gold and underlined at rest; yellow and underlined under the pointer.
+        EXPECT_EQ(link->Font(), (FontLook{43775, fsUnderline}));
+        EXPECT_EQ(link->HyperlinkColour(), clYellow);
+        EXPECT_EQ(link->HyperlinkStyle(), fsUnderline);
+        EXPECT_NE(link->Cursor, nullptr);
+    }
+}
+
+TEST_F(AboutWindow, EscapeOrOkEndsTheModalRunWithResult1AndFreesTheOwner) {
+    for (const WPARAM command : {static_cast<WPARAM>(IDCANCEL), static_cast<WPARAM>(IDOK)}) {
+        TAboutFrm about(GetModuleHandleA(nullptr), owner_);
+        // Waits in the queue until the modal loop runs.
+        PostMessageA(about.Handle(), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
+        EXPECT_EQ(about.ShowModal(), 1);
+        EXPECT_TRUE(IsWindowEnabled(owner_));
+        EXPECT_FALSE(IsWindowVisible(about.Handle()));
+    }
+}
+
+// What a timer saw from inside the modal run.
+HWND gProbedOwner = nullptr;
+int gOwnerEnabledInside = -1;
+
+void CALLBACK ProbeAndEnd(HWND window, UINT, UINT_PTR id, DWORD) {
+    KillTimer(window, id);
+    gOwnerEnabledInside = IsWindowEnabled(gProbedOwner) ? 1 : 0;
+    PostMessageA(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+}
+
+TEST_F(AboutWindow, TheOwnerTakesNoInputWhileTheDialogRuns) {
+    TAboutFrm about(GetModuleHandleA(nullptr), owner_);
+    gProbedOwner = owner_;
+    gOwnerEnabledInside = -1;
+    SetTimer(about.Handle(), 1, 10, &ProbeAndEnd);
+    EXPECT_EQ(about.ShowModal(), 1);
+    EXPECT_EQ(gOwnerEnabledInside, 0);
+    EXPECT_TRUE(IsWindowEnabled(owner_));
+}
+
+}  // namespace
+}  // namespace ravelmoor
