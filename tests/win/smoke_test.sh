@@ -297,6 +297,25 @@ if wait_until 30 about_differs; then
   # The logo stands at (8, 208), the links in gold between the credit and it.
   crop "$work/about.png" "$work/logo.png" 114x41+347+464
   [ "$(count_pixels "$work/logo.png" "r + g + b > 0.3")" -gt 300 ] || fail "no logo in the About dialog"
+  # The pointer over the first link turns it yellow; away from it, gold again.
+  link_box=174x13+423+404
+  link_pixels() {  # link_pixels FX-EXPRESSION
+    screenshot "$work/link.png"
+    crop "$work/link.png" "$work/link-box.png" "$link_box"
+    count_pixels "$work/link-box.png" "$1"
+  }
+  is_yellow="r > 0.95 && g > 0.95 && b < 0.05"
+  link_yellow() { [ "$(link_pixels "$is_yellow")" -gt 20 ]; }
+  link_gold() { [ "$(link_pixels "$is_gold")" -gt 20 ] && [ "$(link_pixels "$is_yellow")" = 0 ]; }
+  link_gold || fail "the link is not gold at rest"
+  xdotool mousemove 450 410
+  if wait_until 20 link_yellow; then
+    cp "$work/link.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-about-hover.png" 2>/dev/null || true
+  else
+    fail "the pointer over the link did not turn it yellow"
+  fi
+  xdotool mousemove 512 300
+  wait_until 20 link_gold || fail "the link did not turn gold again when the pointer left"
   xdotool key Escape
   back_to_setup() {
     screenshot "$work/after-about.png"
