@@ -7,21 +7,8 @@ render=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_session.sh"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-ini=$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+begin_checks
 value_of() { sed -n "s/^$1=//p" "$ini"; }
-gone() { ! kill -0 "$1" 2>/dev/null; }
 dialog_shown() { xdotool search --onlyvisible --class ravelmoor >/dev/null 2>&1; }
 
 start_xvfb 1024x768
@@ -72,8 +59,4 @@ grep -v IS_RUNNING "$ini" > "$work/after-keys"
 grep -v IS_RUNNING "$work/before.ini" > "$work/before-keys"
 cmp -s "$work/after-keys" "$work/before-keys" || fail "Cancel changed the settings"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all set-up checks passed"
+finish_checks set-up

@@ -6,22 +6,8 @@ render=$2
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_session.sh"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-ini=$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+begin_checks
 running_flag() { sed -n 's/^IS_RUNNING=//p' "$ini"; }
-alive() { kill -0 "$1" 2>/dev/null; }
-gone() { ! alive "$1"; }
 saver_windows() { xdotool search --onlyvisible --name '^Ravelmoor$' 2>/dev/null | wc -l; }
 has_saver_window() { [ "$(saver_windows)" -ge 1 ]; }
 start_saver() {  # start_saver ARGS...; sets SAVER_PID
@@ -117,8 +103,4 @@ wait_until 10 gone "$error_pid" || fail "the error box did not close"
 grep -q "Unable to write to $work/not-a-folder/ravelmoor/RAVELMOOR.INI" "$work/error.log" \
   || fail "stderr lacks the write error: $(cat "$work/error.log")"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all show checks passed"
+finish_checks show

@@ -55,3 +55,36 @@ settle_after_start() {
   wait_until 20 flag_set || true
   sleep 0.5
 }
+
+# begin_checks: a temporary home for one test script's run of the program:
+# its own settings folder ($ini is the settings file), background programs
+# in $pids stopped and Xvfb ended on exit, and fail() to count failures.
+begin_checks() {
+  work=$(mktemp -d)
+  pids=()
+  failures=0
+  trap end_session EXIT
+  export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
+  mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+  ini=$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI
+}
+
+end_session() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  stop_xvfb
+  rm -rf "$work"
+}
+
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+alive() { kill -0 "$1" 2>/dev/null; }
+gone() { ! alive "$1"; }
+
+# finish_checks WHAT: says how the checks went and exits accordingly.
+finish_checks() {
+  if [ "$failures" -gt 0 ]; then
+    echo "$failures check(s) failed"
+    exit 1
+  fi
+  echo "all $1 checks passed"
+}
