@@ -253,6 +253,31 @@ sleep 0.5
 close_setup_with alt+o
 expect_ini "FILE=" "PLAY=0" "SPEED=10"
 
+echo "--- the ... button: the open dialog takes a typed name, PATH is stored at once"
+write_ini "[GRAPHICS]" "SPEED=9"
+# Wine's open dialog adds the default extension only when that file exists.
+: >"$music_dir/tune.mid"
+start_setup /c
+# The ... button stands at (312, 116) in the window.
+xdotool mousemove 660 381 click 1
+has_open_dialog() { [ "$(program_windows)" -ge 2 ]; }
+if wait_until 30 has_open_dialog; then
+  screenshot "$work/open-dialog.png"
+  cp "$work/open-dialog.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-open-dialog.png" 2>/dev/null || true
+  xdotool mousemove 512 384
+  xdotool type 'C:\music\tune'
+  xdotool key Return
+  wait_until 30 eval '[ "$(program_windows)" = 1 ]' || fail "the open dialog did not close"
+  wait_until 10 ini_has 'PATH=C:\music\' || fail "choosing a file did not store PATH at once"
+  [ -z "$(ini_value FILE)" ] || fail "choosing a file wrote FILE before OK"
+  xdotool mousemove 512 300
+  close_setup_with alt+o
+  expect_ini 'FILE=C:\music\tune.mid' "PLAY=1" "SPEED=9" 'PATH=C:\music\'
+else
+  fail "the ... button opened no file dialog"
+  xdotool key Escape; sleep 1; xdotool key Escape
+fi
+
 echo "--- a refused write at OK: an error box, and the dialog stays open"
 write_ini "[GRAPHICS]" "SPEED=6"
 start_setup /c
