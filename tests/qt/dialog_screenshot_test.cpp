@@ -26,7 +26,7 @@ using dialog_tests::IsGoldish;
 using dialog_tests::IsNotBlack;
 using dialog_tests::ScratchFolder;
 using dialog_tests::ShowActive;
-using dialog_tests::WriteWhole;
+using dialog_tests::WriteWholeFile;
 
 QImage GrabAndSave(QWidget* window, const char* fileName) {
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -57,7 +57,7 @@ void ExpectTitle(const QImage& shot) {
 
 TEST(DialogScreenshots, SetUpDialog) {
     ScratchFolder folder;
-    WriteWhole(folder.path() / "RAVELMOOR.INI",
+    WriteWholeFile(folder.path() / "RAVELMOOR.INI",
                "[MUSIC]\nFILE=/home/ravelmoor/music/castle-hall.mid\nPLAY=1\n"
                "[GRAPHICS]\nSPEED=10\n");
     TSetupFrm form(folder.path() / "RAVELMOOR.INI");

@@ -21,7 +21,7 @@ using dialog_tests::ScratchFolder;
 using dialog_tests::ShowActive;
 using dialog_tests::WaitFor;
 using dialog_tests::WhenModalOpens;
-using dialog_tests::WriteWhole;
+using dialog_tests::WriteWholeFile;
 
 QString Native(const std::filesystem::path& p) { return QString::fromStdString(p.string()); }
 
@@ -51,7 +51,7 @@ class MusicOpenDialogTest : public ::testing::Test {
 protected:
     MusicOpenDialogTest() {
         for (const char* name : {"a.mid", "b.midi", "c.wav", "d.txt"}) {
-            WriteWhole(folder_.path() / name, "x");
+            WriteWholeFile(folder_.path() / name, "x");
         }
         owner_.resize(346, 255);
         owner_.show();
@@ -130,7 +130,7 @@ TEST_F(MusicOpenDialogTest, TheNextRunOffersTheLastFolderFileNameAndFileTypeAgai
 
 TEST_F(MusicOpenDialogTest, TheSetUpWindowOpensItInTheFilesFolderAndTakesTheChoice) {
     const std::filesystem::path settings = folder_.path() / "RAVELMOOR.INI";
-    WriteWhole(settings, "[MUSIC]\nFILE=" + (folder_.path() / "a.mid").string() + "\n");
+    WriteWholeFile(settings, "[MUSIC]\nFILE=" + (folder_.path() / "a.mid").string() + "\n");
     TSetupFrm form(settings);
     ASSERT_TRUE(ShowActive(&form));
     QString startedIn;

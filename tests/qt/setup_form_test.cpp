@@ -20,12 +20,12 @@ namespace ravelmoor {
 namespace {
 
 namespace names = settings_names;
-using dialog_tests::ReadWhole;
+using dialog_tests::ReadWholeFile;
 using dialog_tests::ScratchFolder;
 using dialog_tests::ShowActive;
 using dialog_tests::WaitFor;
 using dialog_tests::WhenModalOpens;
-using dialog_tests::WriteWhole;
+using dialog_tests::WriteWholeFile;
 
 void Press(QWidget* window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(window->windowHandle(), key, modifiers);
@@ -36,7 +36,7 @@ protected:
     // Opens the dialog on a settings file holding `ini` (none when empty),
     // with a picker that returns `picked_` and records its folder.
     std::unique_ptr<TSetupFrm> Open(const std::string& ini = "") {
-        if (!ini.empty()) WriteWhole(path_, ini);
+        if (!ini.empty()) WriteWholeFile(path_, ini);
         auto form = std::make_unique<TSetupFrm>(path_);
         form->SetMusicPicker([this](const std::string& folder) {
             pickerFolders_.push_back(folder);
@@ -46,7 +46,7 @@ protected:
         return form;
     }
 
-    std::string Bytes() const { return ReadWhole(path_); }
+    std::string Bytes() const { return ReadWholeFile(path_); }
     std::string Read(std::string_view section, std::string_view key) const {
         return SettingsFile(path_).ReadString(section, key, "<missing>");
     }
@@ -60,7 +60,7 @@ protected:
 const char* const kWithMusic = "[MUSIC]\nFILE=/music/castle.mid\nPLAY=1\n[GRAPHICS]\nSPEED=12\n";
 
 TEST_F(SetupFormTest, TheEntryGetsTheDialogHiddenWithItsControlsFilled) {
-    WriteWhole(path_, kWithMusic);
+    WriteWholeFile(path_, kWithMusic);
     const std::unique_ptr<QWidget> window = CreateSetupDialog(path_);
     auto* form = qobject_cast<TSetupFrm*>(window.get());
     ASSERT_NE(form, nullptr);
@@ -424,7 +424,7 @@ TEST_F(SetupFormTest, ClosingByTheSystemReleasesTheSettingsAndWouldEndTheApplica
 class SetupWriteErrorTest : public SetupFormTest {
 protected:
     void SetUp() override {
-        WriteWhole(folder_.path() / "blocker", "a file where a folder should be");
+        WriteWholeFile(folder_.path() / "blocker", "a file where a folder should be");
         path_ = folder_.path() / "blocker" / "RAVELMOOR.INI";
     }
     std::string Expected() const { return "Unable to write to " + path_.string() + "."; }

@@ -15,9 +15,9 @@ namespace ravelmoor {
 namespace {
 
 namespace names = settings_names;
-using dialog_tests::ReadWhole;
+using dialog_tests::ReadWholeFile;
 using dialog_tests::ScratchFolder;
-using dialog_tests::WriteWhole;
+using dialog_tests::WriteWholeFile;
 
 // A set-up window without widgets: the logic over a settings file in a
 // scratch folder, a record of closes, and folders that exist only when a
@@ -33,9 +33,9 @@ protected:
                   return existing_.count(f) > 0;
               }) {}
 
-    void Write(const std::string& ini) { WriteWhole(settingsPath_, ini); }
+    void Write(const std::string& ini) { WriteWholeFile(settingsPath_, ini); }
     SettingsFile File() const { return SettingsFile(settingsPath_); }
-    std::string Bytes() const { return ReadWhole(settingsPath_); }
+    std::string Bytes() const { return ReadWholeFile(settingsPath_); }
 
     // A picker that records the folder it was given and returns `result`.
     MusicPicker Picker(std::optional<std::string> result) {
@@ -252,7 +252,7 @@ TEST_F(SetupLogicTest, AMissingStartFolderIsPassedOverAndAnEarlierFolderKept) {
 }
 
 TEST_F(SetupLogicTest, ARefusedOkWriteStopsTheHandlerAndKeepsTheWindowOpen) {
-    WriteWhole(folder_.path() / "blocker", "a file where a folder should be");
+    WriteWholeFile(folder_.path() / "blocker", "a file where a folder should be");
     SetupLogic logic(folder_.path() / "blocker" / "RAVELMOOR.INI", [this] { ++closes_; });
     SetupControls c;
     logic.FormCreate(c);
@@ -267,7 +267,7 @@ TEST_F(SetupLogicTest, ARefusedOkWriteStopsTheHandlerAndKeepsTheWindowOpen) {
 }
 
 TEST_F(SetupLogicTest, ARefusedFolderWriteComesAfterTheControlsShowTheChoice) {
-    WriteWhole(folder_.path() / "blocker", "a file where a folder should be");
+    WriteWholeFile(folder_.path() / "blocker", "a file where a folder should be");
     SetupLogic logic(folder_.path() / "blocker" / "RAVELMOOR.INI", nullptr);
     SetupControls c;
     logic.FormCreate(c);
@@ -323,7 +323,7 @@ TEST(FolderPart, TheDefaultSeparatorsAreThisSystemsOwn) {
 
 TEST(FolderExistsOnDisk, TellsFoldersFromFilesAndFromNothing) {
     ScratchFolder folder;
-    WriteWhole(folder.path() / "file.mid", "x");
+    WriteWholeFile(folder.path() / "file.mid", "x");
     EXPECT_TRUE(FolderExistsOnDisk(folder.path().string()));
     EXPECT_TRUE(FolderExistsOnDisk(folder.path().string() + "/"));
     EXPECT_FALSE(FolderExistsOnDisk((folder.path() / "file.mid").string()));

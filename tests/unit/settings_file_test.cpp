@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "settings/settings_error.h"
@@ -22,16 +21,8 @@ namespace {
 
 using testing::TempFolder;
 
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Spit(const std::filesystem::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
 
 TEST(SettingsFile, MissingFileGivesEveryDefault) {
     TempFolder dir;
@@ -50,9 +41,9 @@ TEST(SettingsFile, FirstWriteCreatesFolderAndFileAndOthersSeeItAtOnce) {
     const SettingsFile reader(path);
     writer.WriteBool("COMMON", "IS_RUNNING", true);
 #if defined(_WIN32)
-    EXPECT_EQ(Slurp(path), "[COMMON]\r\nIS_RUNNING=1\r\n");  // as Windows' own INI files
+    EXPECT_EQ(ReadWholeFile(path), "[COMMON]\r\nIS_RUNNING=1\r\n");  // as Windows' own INI files
 #else
-    EXPECT_EQ(Slurp(path), "[COMMON]\nIS_RUNNING=1\n");
+    EXPECT_EQ(ReadWholeFile(path), "[COMMON]\nIS_RUNNING=1\n");
 #endif
     EXPECT_TRUE(reader.ReadBool("COMMON", "IS_RUNNING", false));
     writer.WriteInteger("GRAPHICS", "SPEED", -7);
@@ -64,7 +55,7 @@ TEST(SettingsFile, FirstWriteCreatesFolderAndFileAndOthersSeeItAtOnce) {
 TEST(SettingsFile, HandEditedFileReadsAndKeepsItsLinesOnRewrite) {
     TempFolder dir;
     const auto path = dir.path() / "RAVELMOOR.INI";
-    Spit(path,
+    WriteWholeFile(path,
          "# my settings\n[graphics]\n speed = $0C \n[Music]\nPlay = yes\nfile = 'x.mid'\n"
          "garbage line\n");
     SettingsFile s(path);
@@ -72,7 +63,7 @@ TEST(SettingsFile, HandEditedFileReadsAndKeepsItsLinesOnRewrite) {
     EXPECT_FALSE(s.ReadBool("MUSIC", "PLAY", false));
     EXPECT_EQ(s.ReadString("MUSIC", "FILE", ""), "x.mid");
     s.WriteBool("MUSIC", "PLAY", true);
-    EXPECT_EQ(Slurp(path),
+    EXPECT_EQ(ReadWholeFile(path),
               "# my settings\n[graphics]\n speed = $0C \n[Music]\nPLAY=1\nfile = 'x.mid'\n"
               "garbage line\n");
 }
@@ -88,7 +79,7 @@ TEST(SettingsFile, LongTextIsCutAfter2047Characters) {
 TEST(SettingsFile, RefusedWriteThrowsWithTheFileName) {
     TempFolder dir;
     // A plain file where the folder should be refuses the write even to root.
-    Spit(dir.path() / "blocker", "");
+    WriteWholeFile(dir.path() / "blocker", "");
     const auto path = dir.path() / "blocker" / "RAVELMOOR.INI";
     SettingsFile s(path);
     try {
@@ -104,10 +95,10 @@ TEST(SettingsFile, ValueWithALineBreakIsRefusedAndTheFileUntouched) {
     const auto path = dir.path() / "RAVELMOOR.INI";
     SettingsFile s(path);
     s.WriteInteger("GRAPHICS", "SPEED", 5);
-    const std::string before = Slurp(path);
+    const std::string before = ReadWholeFile(path);
     EXPECT_THROW(s.WriteString("MUSIC", "FILE", "a.mid\n[COMMON]\nIS_RUNNING=1"),
                  SettingsWriteError);
-    EXPECT_EQ(Slurp(path), before);
+    EXPECT_EQ(ReadWholeFile(path), before);
     EXPECT_FALSE(s.ReadBool("COMMON", "IS_RUNNING", false));
 }
 
@@ -174,7 +165,7 @@ TEST(SettingsFileCrash, KilledWriterNeverLeavesATornFile) {
         ++sawValue;
         // Read back through the file, never cut: 2047 characters of a whole value.
         ASSERT_EQ(value.size(), 2047u);
-        EXPECT_TRUE(IsWholeLoopValue(FileLineOf(Slurp(path)))) << "round " << round;
+        EXPECT_TRUE(IsWholeLoopValue(FileLineOf(ReadWholeFile(path)))) << "round " << round;
     }
     EXPECT_EQ(sawValue, 300);
     // A later write clears what killed writers left behind.

@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -20,16 +19,8 @@ namespace {
 
 using testing::TempFolder;
 
-std::string Slurp(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void Spit(const std::filesystem::path& p, const std::string& text) {
-    std::ofstream(p, std::ios::binary) << text;
-}
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
 
 // A handle on the file that a reader in the middle of its read would hold:
 // shared for reading and writing, not for deleting, as the C runtime opens
@@ -108,46 +99,46 @@ TEST(WinWriteNewFileDurably, WritesTheBytesAndRefusesAnExistingFile) {
     const auto path = dir.path() / "new.txt";
     const std::string bytes = std::string("line\r\n") + std::string(1, '\0') + "end";
     ASSERT_TRUE(WriteNewFileDurably(path, bytes));
-    EXPECT_EQ(Slurp(path), bytes);
+    EXPECT_EQ(ReadWholeFile(path), bytes);
     EXPECT_FALSE(WriteNewFileDurably(path, "other"));
-    EXPECT_EQ(Slurp(path), bytes);
+    EXPECT_EQ(ReadWholeFile(path), bytes);
     EXPECT_FALSE(WriteNewFileDurably(dir.path() / "no" / "folder.txt", "x"));
 }
 
 TEST(WinReplaceFile, PutsTheNewFileInPlaceOfTheOld) {
     TempFolder dir;
-    Spit(dir.path() / "a", "new");
-    Spit(dir.path() / "b", "old");
+    WriteWholeFile(dir.path() / "a", "new");
+    WriteWholeFile(dir.path() / "b", "old");
     ASSERT_TRUE(ReplaceFileAtomically(dir.path() / "a", dir.path() / "b"));
-    EXPECT_EQ(Slurp(dir.path() / "b"), "new");
+    EXPECT_EQ(ReadWholeFile(dir.path() / "b"), "new");
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "a"));
     // Also where there was no old file.
-    Spit(dir.path() / "c", "first");
+    WriteWholeFile(dir.path() / "c", "first");
     ASSERT_TRUE(ReplaceFileAtomically(dir.path() / "c", dir.path() / "d"));
-    EXPECT_EQ(Slurp(dir.path() / "d"), "first");
+    EXPECT_EQ(ReadWholeFile(dir.path() / "d"), "first");
 }
 
 TEST(WinReplaceFile, AnOpenReaderBlocksTheRenameUntilItCloses) {
     TempFolder dir;
-    Spit(dir.path() / "new", "new");
-    Spit(dir.path() / "target", "old");
+    WriteWholeFile(dir.path() / "new", "new");
+    WriteWholeFile(dir.path() / "target", "old");
     OpenReader reader(dir.path() / "target");
     ASSERT_TRUE(reader.Open());
     // With no patience left the rename gives up and leaves both files be.
     EXPECT_FALSE(win32::ReplaceFileRetrying(dir.path() / "new", dir.path() / "target",
                                             std::chrono::milliseconds(0)));
-    EXPECT_EQ(Slurp(dir.path() / "target"), "old");
-    EXPECT_EQ(Slurp(dir.path() / "new"), "new");
+    EXPECT_EQ(ReadWholeFile(dir.path() / "target"), "old");
+    EXPECT_EQ(ReadWholeFile(dir.path() / "new"), "new");
     reader.Close();
     EXPECT_TRUE(win32::ReplaceFileRetrying(dir.path() / "new", dir.path() / "target",
                                            std::chrono::milliseconds(0)));
-    EXPECT_EQ(Slurp(dir.path() / "target"), "new");
+    EXPECT_EQ(ReadWholeFile(dir.path() / "target"), "new");
 }
 
 TEST(WinReplaceFile, WaitsOutAReaderThatClosesSoon) {
     TempFolder dir;
-    Spit(dir.path() / "new", "new");
-    Spit(dir.path() / "target", "old");
+    WriteWholeFile(dir.path() / "new", "new");
+    WriteWholeFile(dir.path() / "target", "old");
     auto reader = std::make_unique<OpenReader>(dir.path() / "target");
     ASSERT_TRUE(reader->Open());
     std::thread closer([&] {
@@ -160,7 +151,7 @@ TEST(WinReplaceFile, WaitsOutAReaderThatClosesSoon) {
                                                      std::chrono::milliseconds(20000));
     closer.join();
     EXPECT_TRUE(replaced);
-    EXPECT_EQ(Slurp(dir.path() / "target"), "new");
+    EXPECT_EQ(ReadWholeFile(dir.path() / "target"), "new");
 }
 
 TEST(WinSettingsFile, FirstWriteMakesAWindowsFile) {
@@ -169,11 +160,11 @@ TEST(WinSettingsFile, FirstWriteMakesAWindowsFile) {
     SettingsFile writer(path);
     const SettingsFile reader(path);
     writer.WriteBool("COMMON", "IS_RUNNING", true);
-    EXPECT_EQ(Slurp(path), "[COMMON]\r\nIS_RUNNING=1\r\n");
+    EXPECT_EQ(ReadWholeFile(path), "[COMMON]\r\nIS_RUNNING=1\r\n");
     EXPECT_TRUE(reader.ReadBool("COMMON", "IS_RUNNING", false));
     writer.WriteString("MUSIC", "FILE", "C:\\Music\\a b.mid");
     EXPECT_EQ(reader.ReadString("MUSIC", "FILE", ""), "C:\\Music\\a b.mid");
-    EXPECT_EQ(Slurp(path), "[COMMON]\r\nIS_RUNNING=1\r\n[MUSIC]\r\nFILE=C:\\Music\\a b.mid\r\n");
+    EXPECT_EQ(ReadWholeFile(path), "[COMMON]\r\nIS_RUNNING=1\r\n[MUSIC]\r\nFILE=C:\\Music\\a b.mid\r\n");
 }
 
 TEST(WinSettingsFile, WritesFromSeveralThreadsLoseNothingWhileOthersRead) {
