@@ -22,7 +22,7 @@ TAboutFrm::TAboutFrm(HINSTANCE instance, HWND owner)
       middleFont_(look::TitleFont(37)),
       subtitleFont_(look::TitleFont(21, true)),
       logo_(LoadLogo()) {
-    look::RegisterDialogClass(instance, kClassName, &WindowProc);
+    look::RegisterDialogClass(instance, kClassName, &look::FormWindowProc<TAboutFrm>);
     window_ = look::CreateDialogWindow(instance, kClassName, "About...", owner, this);
     if (!window_) return;
 
@@ -116,35 +116,14 @@ void TAboutFrm::Paint() {
     EndPaint(window_, &ps);
 }
 
-LRESULT CALLBACK TAboutFrm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        auto* self = static_cast<TAboutFrm*>(create->lpCreateParams);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        if (self) self->window_ = window;
-    }
-    auto* self = reinterpret_cast<TAboutFrm*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(window, message, wParam, lParam);
-    try {
-        return self->OnMessage(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        look::ShowHandlerError(window, error.what());
-        return 0;
-    }
-}
-
 LRESULT TAboutFrm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
             Paint();
             return 0;
         case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN: {
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, look::kGold);
-            SetBkColor(dc, look::kBlack);
-            return reinterpret_cast<LRESULT>(look::BlackBrush());
-        }
+        case WM_CTLCOLORBTN:
+            return look::GoldOnBlack(wParam);
         case WM_ACTIVATE:
             if (LOWORD(wParam) != WA_INACTIVE && OkBtn) SetFocus(OkBtn);
             return 0;

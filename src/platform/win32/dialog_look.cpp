@@ -34,6 +34,13 @@ Font TitleFont(int height, bool boldItalic) {
 
 HBRUSH BlackBrush() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
 
+LRESULT GoldOnBlack(WPARAM deviceContext) {
+    HDC dc = reinterpret_cast<HDC>(deviceContext);
+    SetTextColor(dc, kGold);
+    SetBkColor(dc, kBlack);
+    return reinterpret_cast<LRESULT>(BlackBrush());
+}
+
 void RegisterDialogClass(HINSTANCE instance, const char* className, WNDPROC procedure) {
     WNDCLASSEXA existing{};
     existing.cbSize = sizeof existing;

@@ -5,6 +5,7 @@
 #endif
 #include <windows.h>
 
+#include <exception>
 #include <string>
 
 namespace ravelmoor::win32::dialog_look {
@@ -80,5 +81,30 @@ int RunDialogLoop(HWND dialog);
 
 // The error box of a handler that failed: the message with its full stop.
 void ShowHandlerError(HWND owner, const char* message);
+
+// The answer to WM_CTLCOLORSTATIC and WM_CTLCOLORBTN: gold text on black.
+LRESULT GoldOnBlack(WPARAM deviceContext);
+
+// The window procedure of a form window. The form arrives with the window's
+// creation parameters and is kept in its user data; every message goes to
+// its OnMessage. An error a handler throws must not cross the system's
+// window procedure: it is shown in an error box and the window carries on.
+template <class Form>
+LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* form = static_cast<Form*>(create->lpCreateParams);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        if (form) form->window_ = window;
+    }
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (!form) return DefWindowProcA(window, message, wParam, lParam);
+    try {
+        return form->OnMessage(message, wParam, lParam);
+    } catch (const std::exception& error) {
+        ShowHandlerError(window, error.what());
+        return 0;
+    }
+}
 
 }  // namespace ravelmoor::win32::dialog_look

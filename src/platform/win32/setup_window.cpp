@@ -47,7 +47,7 @@ TSetupFrm::TSetupFrm(HINSTANCE instance, const std::filesystem::path& settingsPa
       openFileName_(32768, '\0') {
     Picker = [this](const std::string& initialFolder) { return RunOpenDialog(initialFolder); };
     InitialiseCommonControls();
-    look::RegisterDialogClass(instance_, kClassName, &WindowProc);
+    look::RegisterDialogClass(instance_, kClassName, &look::FormWindowProc<TSetupFrm>);
     window_ = look::CreateDialogWindow(instance_, kClassName, "", nullptr, this);
     if (!window_) throw std::runtime_error("Unable to create the set-up window");
     CreateControls();
@@ -276,38 +276,14 @@ LRESULT TSetupFrm::DrawSpeedBarPart(const NMCUSTOMDRAW& draw) {
     return CDRF_SKIPDEFAULT;
 }
 
-LRESULT CALLBACK TSetupFrm::WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        auto* self = static_cast<TSetupFrm*>(create->lpCreateParams);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(self));
-        if (self) self->window_ = window;
-    }
-    auto* self = reinterpret_cast<TSetupFrm*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(window, message, wParam, lParam);
-    try {
-        return self->OnMessage(message, wParam, lParam);
-    } catch (const std::exception& error) {
-        // Errors must not cross the system's window procedure.
-        look::ShowHandlerError(window, error.what());
-        return 0;
-    }
-}
-
 LRESULT TSetupFrm::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
             Paint();
             return 0;
         case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLORBTN: {
-            // Gold on black for the check box, the file text and the track
-            // bar's background.
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, look::kGold);
-            SetBkColor(dc, look::kBlack);
-            return reinterpret_cast<LRESULT>(look::BlackBrush());
-        }
+        case WM_CTLCOLORBTN:
+            return look::GoldOnBlack(wParam);
         case WM_NOTIFY: {
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             if (header && header->hwndFrom == SpeedBar && header->code == NM_CUSTOMDRAW) {

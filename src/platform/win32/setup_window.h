@@ -71,7 +71,7 @@ public:
     static constexpr int kAboutBtnId = 107;
 
 private:
-    static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    friend LRESULT CALLBACK dialog_look::FormWindowProc<TSetupFrm>(HWND, UINT, WPARAM, LPARAM);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void CreateControls();
     void FormCreate();
