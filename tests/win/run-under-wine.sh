@@ -14,8 +14,26 @@ export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=;winedbg.exe=d}
 out=$(mktemp)
 err=$(mktemp)
 trap 'rm -f "$out" "$err"' EXIT
-timeout --kill-after=10 "${RAVELMOOR_WINE_TIMEOUT:-300}" wine "$@" </dev/null >"$out" 2>"$err"
+
+run_once() {
+  timeout --kill-after=10 "${RAVELMOOR_WINE_TIMEOUT:-300}" wine "$@" </dev/null >"$out" 2>"$err"
+}
+
+run_once "$@"
 rc=$?
+# Every program run here is a test program that prints before it does
+# anything else, so failing with no output at all means Wine never got it
+# going (seen now and then while Wine's services start up). That is no
+# verdict on the test: try again, and show Wine's own errors if it recurs.
+attempt=1
+while [ "$rc" -ne 0 ] && [ ! -s "$out" ] && [ "$attempt" -lt 3 ]; do
+  echo "run-under-wine: $1 exited with $rc before printing anything; starting it again" >&2
+  cat "$err" >&2
+  sleep 2
+  attempt=$((attempt + 1))
+  WINEDEBUG=err+all run_once "$@"
+  rc=$?
+done
 cat "$out"
 cat "$err" >&2
 exit "$rc"
