@@ -46,14 +46,46 @@ gone() { ! alive "$1"; }
 saver_windows() { xdotool search --onlyvisible --name '^Ravelmoor$' 2>/dev/null | wc -l; }
 has_saver_window() { [ "$(saver_windows)" -ge 1 ]; }
 program_windows() { xdotool search --onlyvisible --class '^ravelmoor\.scr$' 2>/dev/null | wc -l; }
-start_saver() {  # start_saver ARGS...; sets SAVER_PID
-  timeout 300 wine "$scr" "$@" >"$work/saver.log" 2>&1 &
-  SAVER_PID=$!
-  pids+=("$SAVER_PID")
-  # The first start in a new prefix also builds Wine's font cache.
-  wait_until 120 has_saver_window || { fail "no saver window for $*"; return 1; }
-}
 exit_code_of() { local rc=0; wait "$1" || rc=$?; echo "$rc"; }
+
+# Now and then Wine exits at once, silent and with an error, without having
+# started the program at all. That is no verdict on the program, which
+# always either prints, opens a window or ends with 0: such a start is made
+# again, at most twice, and said so.
+never_started() {  # never_started RC LOG
+  [ "$1" != 0 ] && [ "$1" != 124 ] && [ ! -s "$2" ]
+}
+run_to_end() {  # run_to_end SECONDS LOG ARGS...: returns the program's code
+  local limit=$1 log=$2 attempt rc
+  shift 2
+  for attempt in 1 2 3; do
+    timeout "$limit" wine "$@" >"$log" 2>&1 && rc=0 || rc=$?
+    never_started "$rc" "$log" || break
+    echo "(Wine ended with $rc before starting $(basename "$1"); starting it again)"
+  done
+  return "$rc"
+}
+start_until() {  # start_until LOG CONDITION ARGS...: runs in the background until CONDITION holds; sets STARTED_PID
+  local log=$1 condition=$2 attempt rc
+  shift 2
+  for attempt in 1 2 3; do
+    timeout 300 wine "$scr" "$@" >"$log" 2>&1 &
+    STARTED_PID=$!
+    pids+=("$STARTED_PID")
+    # The first start in a new prefix also builds Wine's font cache.
+    wait_until 120 eval "$condition || gone $STARTED_PID"
+    eval "$condition" && return 0
+    alive "$STARTED_PID" && return 1
+    rc=$(exit_code_of "$STARTED_PID")
+    never_started "$rc" "$log" || return 1
+    echo "(Wine ended with $rc before starting the program with $*; starting it again)"
+  done
+  return 1
+}
+start_saver() {  # start_saver ARGS...; sets SAVER_PID
+  start_until "$work/saver.log" has_saver_window "$@" || { fail "no saver window for $*"; return 1; }
+  SAVER_PID=$STARTED_PID
+}
 close_with_key() {  # close_with_key KEY: the saver must end by itself, with code 0
   xdotool key "$1"
   wait_until 30 gone "$SAVER_PID" || fail "$1 did not close the show"
@@ -88,7 +120,7 @@ timeout 60 wineserver -w 2>/dev/null || true
 echo "--- the dialogs' unit tests, which need windows and so a display"
 dialog_tests=$(dirname "$scr")/tests/win/ravelmoor_win_dialog_tests.exe
 if [ -f "$dialog_tests" ]; then
-  if ! timeout 300 wine "$dialog_tests" >"$work/dialog-tests.log" 2>&1; then
+  if ! run_to_end 300 "$work/dialog-tests.log" "$dialog_tests"; then
     grep -E "FAILED|Failure|Expected|Which is|actual" "$work/dialog-tests.log" | head -40
     fail "the dialogs' unit tests failed"
   fi
@@ -137,7 +169,7 @@ fi
 cp "$work/shot.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-show-title.png" 2>/dev/null || true
 
 echo "--- a second copy opens nothing and clears the flag"
-timeout 120 wine "$scr" /s && rc=0 || rc=$?
+run_to_end 120 "$work/second.log" "$scr" /s && rc=0 || rc=$?
 [ "$rc" = 0 ] || fail "second copy ended with $rc"
 [ "$(saver_windows)" = 1 ] || fail "a second copy opened a window"
 [ "$(running_flag)" = 0 ] || fail "the second copy did not write IS_RUNNING false"
@@ -183,10 +215,8 @@ setup_shown() {
     [ "$(count_pixels "$work/setup-right.png" "$is_gold")" = 765 ]
 }
 start_setup() {  # start_setup ARGS...; sets SETUP_PID
-  timeout 300 wine "$scr" "$@" >"$work/setup.log" 2>&1 &
-  SETUP_PID=$!
-  pids+=("$SETUP_PID")
-  wait_until 120 setup_shown || { fail "no gold-framed set-up window for $*"; return 1; }
+  start_until "$work/setup.log" setup_shown "$@" || { fail "no gold-framed set-up window for $*"; return 1; }
+  SETUP_PID=$STARTED_PID
   # Without a window manager the keys go to the window under the pointer.
   xdotool mousemove 512 300
 }
@@ -359,7 +389,7 @@ fi
 echo "--- no switch, /p and /a open nothing and end at once"
 for args in "" "/p 1234" "/a" "-s"; do
   # shellcheck disable=SC2086
-  timeout 120 wine "$scr" $args && rc=0 || rc=$?
+  run_to_end 120 "$work/no-show.log" "$scr" $args && rc=0 || rc=$?
   [ "$rc" = 0 ] || fail "'$args' ended with $rc"
   [ "$(saver_windows)" = 0 ] || fail "'$args' left a window open"
   [ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after '$args'"
@@ -367,7 +397,7 @@ done
 
 echo "--- a flag left set by a copy that died: one start does nothing and clears it"
 write_ini "[COMMON]" "IS_RUNNING=1"
-timeout 120 wine "$scr" /s && rc=0 || rc=$?
+run_to_end 120 "$work/stale.log" "$scr" /s && rc=0 || rc=$?
 [ "$rc" = 0 ] || fail "the start over a stale flag ended with $rc"
 [ "$(running_flag)" = 0 ] || fail "the start over a stale flag left IS_RUNNING at $(running_flag)"
 
@@ -389,10 +419,8 @@ close_with_key space
 echo "--- an unwritable settings file ends the start with an error box and code 1"
 rm -rf "$appdata/Ravelmoor"
 : >"$appdata/Ravelmoor"  # a file where the settings folder belongs
-timeout 300 wine "$scr" /s >"$work/error.log" 2>&1 &
-error_pid=$!
-pids+=("$error_pid")
-wait_until 60 has_saver_window || fail "no error box"
+start_until "$work/error.log" has_saver_window /s || fail "no error box"
+error_pid=$STARTED_PID
 screenshot "$work/error-box.png"
 [ "$(count_pixels "$work/error-box.png" "r > 0.5 || g > 0.5 || b > 0.5")" -gt 1000 ] ||
   fail "the error box shows nothing"
