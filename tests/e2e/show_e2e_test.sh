@@ -34,19 +34,11 @@ QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$wor
 echo "--- the title set over the background"
 start_saver /s
 [ "$(running_flag)" = 1 ] || fail "IS_RUNNING is not 1 while the show runs"
-crop "$work/ref/frame-000100.png" "$work/bg-ref.png" 320x240+352+10
-crop "$work/ref/frame-000100.png" "$work/title-ref.png" 426x81+299+344
+title_reference "$work/ref/frame-000100.png"
 # The title stands at full strength for a few seconds; screenshots are
 # taken until one shows it, so a slow start or a busy machine cannot make
 # the check miss that window.
-title_shown() {
-  screenshot "$work/shot.png"
-  crop "$work/shot.png" "$work/bg.png" 320x240+352+10
-  crop "$work/shot.png" "$work/title.png" 426x81+299+344
-  [ "$(differing_pixels "$work/bg.png" "$work/bg-ref.png")" = 0 ] &&
-    [ "$(differing_pixels "$work/title.png" "$work/title-ref.png")" = 0 ]
-}
-wait_until 20 title_shown || {
+wait_until 20 title_matches || {
   fail "the title and background never matched the reference at (299, 344) and (352, 10)"
   echo "background: $(differing_pixels "$work/bg.png" "$work/bg-ref.png") pixels differ;" \
     "title: $(differing_pixels "$work/title.png" "$work/title-ref.png")"

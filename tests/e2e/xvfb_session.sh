@@ -34,6 +34,28 @@ count_pixels() {
   convert "$1" -fx "($2) ? 1 : 0" -format '%[fx:round(mean*w*h)]' info:
 }
 
+# The title set on a 1024 x 768 screen, checked at two places: the
+# background at (352, 10) and the title picture centred at (299, 344).
+# title_reference FRAME: cuts both places from a frame of the renderer.
+title_reference() {
+  crop "$1" "$work/bg-ref.png" 320x240+352+10
+  crop "$1" "$work/title-ref.png" 426x81+299+344
+}
+# title_screenshot: takes a screenshot ($work/shot.png) and cuts both
+# places from it ($work/bg.png, $work/title.png).
+title_screenshot() {
+  screenshot "$work/shot.png"
+  crop "$work/shot.png" "$work/bg.png" 320x240+352+10
+  crop "$work/shot.png" "$work/title.png" 426x81+299+344
+}
+# title_matches: whether a new screenshot shows the reference at both
+# places, pixel for pixel.
+title_matches() {
+  title_screenshot
+  [ "$(differing_pixels "$work/bg.png" "$work/bg-ref.png")" = 0 ] &&
+    [ "$(differing_pixels "$work/title.png" "$work/title-ref.png")" = 0 ]
+}
+
 # wait_until SECONDS COMMAND...: polls the command until it succeeds.
 wait_until() {
   local limit=$1; shift

@@ -135,8 +135,7 @@ if [ -n "$render" ] && [ -x "$render" ]; then
   QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "$render" --size 1024x768 --frames 100:100 \
     --out "$work/ref" >/dev/null 2>&1
   reference=$work/ref/frame-000100.png
-  crop "$reference" "$work/bg-ref.png" 320x240+352+10
-  crop "$reference" "$work/title-ref.png" 426x81+299+344
+  title_reference "$reference"
 else
   echo "(no Linux renderer given: pictures are checked for content, not compared)"
 fi
@@ -144,13 +143,10 @@ fi
 # The title stands at full strength for a few seconds; a screenshot is
 # taken until one shows it.
 title_shown() {
-  screenshot "$work/shot.png"
-  crop "$work/shot.png" "$work/bg.png" 320x240+352+10
-  crop "$work/shot.png" "$work/title.png" 426x81+299+344
   if [ -n "$reference" ]; then
-    [ "$(differing_pixels "$work/bg.png" "$work/bg-ref.png")" = 0 ] &&
-      [ "$(differing_pixels "$work/title.png" "$work/title-ref.png")" = 0 ]
+    title_matches
   else
+    title_screenshot
     [ "$(count_pixels "$work/bg.png" "r + g + b > 0.15")" -gt 5000 ] &&
       [ "$(count_pixels "$work/title.png" "r > 0.6 && g > 0.4")" -gt 500 ]
   fi
