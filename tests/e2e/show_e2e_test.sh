@@ -23,7 +23,6 @@ start_saver() {  # start_saver ARGS...; sets SAVER_PID
     return 1
   }
 }
-exit_code_of() { local rc=0; wait "$1" || rc=$?; echo "$rc"; }
 
 start_xvfb 1024x768
 xdotool mousemove 500 400
@@ -55,13 +54,7 @@ timeout 20 "$saver" /s && rc=0 || rc=$?
 [ "$(running_flag)" = 0 ] || fail "the second copy did not write IS_RUNNING false"
 
 echo "--- mouse: one axis keeps the show, both axes end it"
-xdotool mousemove 520 400; sleep 0.3
-xdotool mousemove 600 400; sleep 0.5
-alive "$SAVER_PID" || fail "a horizontal move closed the show"
-xdotool mousemove 520 470; sleep 0.5
-alive "$SAVER_PID" || fail "a vertical move closed the show"
-xdotool mousemove 610 460
-wait_until 10 gone "$SAVER_PID" || fail "a diagonal move did not close the show"
+check_mouse_rule "$SAVER_PID" 10
 [ "$(exit_code_of "$SAVER_PID")" = 0 ] || fail "the show ended with an error"
 [ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the show"
 

@@ -56,6 +56,20 @@ title_matches() {
     [ "$(differing_pixels "$work/title.png" "$work/title-ref.png")" = 0 ]
 }
 
+# check_mouse_rule PID SECONDS: with the show of PID on screen, the pointer
+# moves along one axis at a time, which must keep the show, then along both,
+# which must end it within SECONDS. The first move only sets where the
+# pointer was first seen.
+check_mouse_rule() {
+  xdotool mousemove 520 400; sleep 0.3
+  xdotool mousemove 600 400; sleep 0.5
+  alive "$1" || fail "a horizontal move closed the show"
+  xdotool mousemove 520 470; sleep 0.5
+  alive "$1" || fail "a vertical move closed the show"
+  xdotool mousemove 610 460
+  wait_until "$2" gone "$1" || fail "a diagonal move did not close the show"
+}
+
 # wait_until SECONDS COMMAND...: polls the command until it succeeds.
 wait_until() {
   local limit=$1; shift
@@ -101,6 +115,7 @@ end_session() {
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 alive() { kill -0 "$1" 2>/dev/null; }
 gone() { ! alive "$1"; }
+exit_code_of() { local rc=0; wait "$1" || rc=$?; echo "$rc"; }  # of a background PID that has ended
 
 # finish_checks WHAT: says how the checks went and exits accordingly.
 finish_checks() {

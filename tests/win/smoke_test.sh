@@ -39,14 +39,10 @@ music_dir=$WINEPREFIX/drive_c/music
 mkdir -p "$music_dir"
 
 failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 running_flag() { tr -d '\r' <"$ini" | sed -n 's/^IS_RUNNING=//p'; }
-alive() { kill -0 "$1" 2>/dev/null; }
-gone() { ! alive "$1"; }
 saver_windows() { xdotool search --onlyvisible --name '^Ravelmoor$' 2>/dev/null | wc -l; }
 has_saver_window() { [ "$(saver_windows)" -ge 1 ]; }
 program_windows() { xdotool search --onlyvisible --class '^ravelmoor\.scr$' 2>/dev/null | wc -l; }
-exit_code_of() { local rc=0; wait "$1" || rc=$?; echo "$rc"; }
 
 # Now and then Wine exits at once, silent and with an error, without having
 # started the program at all. That is no verdict on the program, which
@@ -171,13 +167,7 @@ run_to_end 120 "$work/second.log" "$scr" /s && rc=0 || rc=$?
 [ "$(running_flag)" = 0 ] || fail "the second copy did not write IS_RUNNING false"
 
 echo "--- mouse: one axis keeps the show, both axes end it"
-xdotool mousemove 520 400; sleep 0.3
-xdotool mousemove 600 400; sleep 0.5
-alive "$SAVER_PID" || fail "a horizontal move closed the show"
-xdotool mousemove 520 470; sleep 0.5
-alive "$SAVER_PID" || fail "a vertical move closed the show"
-xdotool mousemove 610 460
-wait_until 30 gone "$SAVER_PID" || fail "a diagonal move did not close the show"
+check_mouse_rule "$SAVER_PID" 30
 [ "$(exit_code_of "$SAVER_PID")" = 0 ] || fail "the show ended with an error"
 [ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the show"
 
