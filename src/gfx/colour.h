@@ -22,6 +22,11 @@ constexpr ColourRef MakeColourRef(int red, int green, int blue) {
     return static_cast<ColourRef>(red & 0xFF) | (static_cast<ColourRef>(green & 0xFF) << 8) |
            (static_cast<ColourRef>(blue & 0xFF) << 16);
 }
+// The gold of the captions at full intensity and of both dialogs' text and
+// frames: red 255, green 170, blue 0.
+constexpr ColourRef kGold = MakeColourRef(255, 170, 0);
+static_assert(kGold == 43775);
+
 constexpr int RedOf(ColourRef c) { return static_cast<int>(c & 0xFF); }
 constexpr int GreenOf(ColourRef c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int BlueOf(ColourRef c) { return static_cast<int>((c >> 16) & 0xFF); }
