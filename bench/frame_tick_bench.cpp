@@ -94,16 +94,16 @@ void FrameTick(benchmark::State& state, int width, int height, bool clearOnlyDra
     ImageList list;
     list.items.push_back(RandomPicture(1));
     list.items.push_back(RandomPicture(2));
-    TPictureSet set(list);
-    set.FState = kCrossFade;
-    set.FAlpha = 128;
-    set.FTextAlpha = 255;
-    set.FLeft = width / 5;
-    set.FTop = height / 6;
-    set.FCaption =
+    PictureSet set(
+        list,
         "The old mill at Ravelmoor, seen from the footbridge one morning late in October, "
         "when the mist had not yet lifted from the water and the wheel had stood still for "
-        "as long as anyone in the village could remember; the miller's house is on the left.";
+        "as long as anyone in the village could remember; the miller's house is on the left.",
+        /*captionAtFoot=*/false);
+    set.Activate(width / 5, height / 6);
+    // Into the cross-fade, half way: both pictures and the caption at full.
+    const ShowSpeed speed = ShowSpeed::FromSetting(10);
+    while (!(set.State() == PictureSetState::CrossFade && set.Alpha() <= 130)) set.Advance(speed);
 
     Surface surface(width, height);
     BoxGlyphCanvas canvas;

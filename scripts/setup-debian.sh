@@ -10,7 +10,7 @@ packages=(
   # tests and benchmarks
   libgtest-dev libbenchmark-dev libpixman-1-dev clang
   # the Linux program: window, dialogs, text, music, previews
-  qt6-base-dev libxcb1-dev libsdl2-dev libsdl2-mixer-dev libwebp-dev
+  qt6-base-dev libxcb1-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libwebp-dev
   fonts-liberation fonts-dejavu-core timgm6mb-soundfont
   # checking what is on screen
   xvfb xauth xdotool imagemagick x11-utils

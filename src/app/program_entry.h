@@ -24,6 +24,16 @@ struct EntryPlatform {
 // (another copy runs), and write it false on every way out, errors
 // included. An error keeps travelling after that last write, to the
 // platform's last-resort handler.
+//
+// The flag is written in these places only, each for its own reason:
+//  - here, true at once after the read: a copy started while this one runs
+//    finds it set and opens nothing;
+//  - here, false on every way out: the next start finds it clear, also
+//    after an error;
+//  - SaverSession::Finish, false when the show's window goes: the program's
+//    windows go after this function's last write, and a show is a run of
+//    its own that must not end with the flag set, whichever way its window
+//    is closed (a key, the system, a failed write here).
 void RunProgram(SettingsFile& settings, const EntryPlatform& platform);
 
 }  // namespace ravelmoor

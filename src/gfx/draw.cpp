@@ -257,23 +257,4 @@ void DrawAdditive(Surface& surface, int left, int top, const PictureItem& item, 
     }
 }
 
-void DrawAdditive(IndexedSurface& surface, int left, int top, const PictureItem& item, int pattern,
-                  int intensity) {
-    if (intensity <= 0 || surface.IsEmpty() || item.Width() <= 0 || item.Height() <= 0) return;
-    if (pattern < 0 || pattern >= item.PatternCount()) return;
-    const Picture& p = *item.picture;
-    if (!p.IsIndexed()) return;  // a true-colour picture has no indices to copy
-    const Clip c = ClipTo(surface.Width(), surface.Height(), left, top, p.width, p.height);
-    if (c.IsEmpty()) return;
-    const long key = KeyOf(item);
-    for (int row = 0; row < c.height; ++row) {
-        const std::size_t base = static_cast<std::size_t>(c.sourceY + row) * p.width + c.sourceX;
-        std::uint8_t* dst = surface.Row(c.destY + row) + c.destX;
-        for (int x = 0; x < c.width; ++x) {
-            if (key >= 0 && static_cast<long>(RgbOf(p.pixels[base + x])) == key) continue;
-            dst[x] = p.indices[base + x];
-        }
-    }
-}
-
 }  // namespace ravelmoor

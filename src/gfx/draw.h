@@ -28,11 +28,6 @@ void DrawPlain(Surface& surface, int left, int top, const PictureItem& item);
 void DrawAdditive(Surface& surface, int left, int top, const PictureItem& item, int pattern,
                   int intensity);
 
-// On an indexed surface there is no channel arithmetic: a visible pixel is
-// copied as it is, whatever the intensity above 0.
-void DrawAdditive(IndexedSurface& surface, int left, int top, const PictureItem& item, int pattern,
-                  int intensity);
-
 // Which vector width the per-row kernel may use; the widest the processor
 // runs unless a test or benchmark asks for a narrower one.
 enum class KernelWidth { Widest, Sse2, Scalar };

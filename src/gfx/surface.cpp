@@ -47,9 +47,4 @@ void Surface::NoteDrawn(int left, int top, int width, int height) {
     if (x1 > x0 && y1 > y0) drawn_.push_back({x0, y0, x1 - x0, y1 - y0});
 }
 
-IndexedSurface::IndexedSurface(int width, int height)
-    : width_(std::max(width, 0)),
-      height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0) {}
-
 }  // namespace ravelmoor

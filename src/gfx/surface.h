@@ -64,28 +64,4 @@ private:
     int stride_ = 0;
 };
 
-// An 8-bit surface whose pixels index a 256-entry colour table: the form of
-// a display in a 256-colour mode.
-class IndexedSurface {
-public:
-    IndexedSurface(int width, int height);
-
-    int Width() const { return width_; }
-    int Height() const { return height_; }
-    bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
-    std::uint8_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * width_; }
-    const std::uint8_t* Row(int y) const {
-        return pixels_.data() + static_cast<std::size_t>(y) * width_;
-    }
-    std::uint8_t At(int x, int y) const { return Row(y)[x]; }
-    ColourTable& Colours() { return colours_; }
-    const ColourTable& Colours() const { return colours_; }
-
-private:
-    int width_;
-    int height_;
-    std::vector<std::uint8_t> pixels_;
-    ColourTable colours_{};
-};
-
 }  // namespace ravelmoor

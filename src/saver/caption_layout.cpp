@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "saver/picture_set.h"
 #include "text/string_tokeniser.h"
 
 namespace ravelmoor {
@@ -38,26 +37,19 @@ CaptionBox FreeQuarterCaptionBox(std::int32_t surfaceWidth, std::int32_t surface
     return box;
 }
 
-void TPictureSet::DrawCaption(Surface& surface, TextCanvas& canvas) const {
-    if (FCaption.empty()) return;
-    const auto& first = FImages->items[0];
-    const CaptionBox box =
-        FCaptionAtFoot
-            ? FootCaptionBox(surface.Width(), surface.Height(), first.Width())
-            : FreeQuarterCaptionBox(surface.Width(), surface.Height(), FLeft, FTop, first.Width(),
-                                    first.Height());
+void WrapCaption(TextCanvas& canvas, std::string_view caption, const CaptionBox& box) {
     const std::int32_t boxWidth = box.right - box.left;
+    // Every line of a caption has the same height, so it is measured once.
     const std::int32_t lineHeight = canvas.TextHeight("Ag");
 
     std::int32_t y = box.top + lineHeight;
-    TStringTokeniser tokeniser(FCaption);
-    tokeniser.FKeepDelimiter = true;
+    StringTokeniser tokeniser(std::string(caption), /*keepDelimiter=*/true);
     std::string line;
     while (tokeniser.HasMoreTokens()) {
         const std::string token = tokeniser.NextToken();
         if (canvas.TextWidth(line + token) > boxWidth) {
             canvas.TextOutAt(box.left, y, line);
-            y += canvas.TextHeight("Ag");
+            y += lineHeight;
             line.clear();
         }
         line += token;

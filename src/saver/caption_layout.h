@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "gfx/text_canvas.h"
 
 namespace ravelmoor {
 
@@ -24,5 +27,14 @@ CaptionBox FootCaptionBox(std::int32_t surfaceWidth, std::int32_t surfaceHeight,
 CaptionBox FreeQuarterCaptionBox(std::int32_t surfaceWidth, std::int32_t surfaceHeight,
                                  std::int32_t left, std::int32_t top, std::int32_t pictureWidth,
                                  std::int32_t pictureHeight);
+
+// Word-wraps a caption into its box on a canvas that is set up with the
+// caption's font and colour: tokens (each with the delimiter that ended it)
+// are added to a line while it fits the box's width; a token that does not
+// fit starts the next line, one line height further down. The first line's
+// top is one line height below the box's top. Lines may run past the box's
+// bottom; a token wider than the box stands alone on its line (after an
+// empty one when it is the caption's first).
+void WrapCaption(TextCanvas& canvas, std::string_view caption, const CaptionBox& box);
 
 }  // namespace ravelmoor

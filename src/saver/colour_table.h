@@ -11,19 +11,4 @@ namespace ravelmoor {
 // the table is full. Free entries stay 0.
 void BuildColourTable(ImageList& list);
 
-// The display's two colour tables: the one in use and the one it loads
-// first while it rebuilds lost surfaces. Both always hold the current set's
-// colours. They shape what is seen only on a 256-colour display.
-struct DisplayColourTables {
-    ColourTable current{};
-    ColourTable fallback{};
-    int loads = 0;
-
-    void Load(const ColourTable& table) {
-        current = table;
-        fallback = table;
-        ++loads;
-    }
-};
-
 }  // namespace ravelmoor

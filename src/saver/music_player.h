@@ -5,34 +5,34 @@
 
 namespace ravelmoor {
 
-enum class MusicMode { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open };
-
 class MusicError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
 
-// The background music's player, as any audio back end can provide it.
-//   Open  closes a device already open, then opens FileName and returns once
-//         that has finished; throws MusicError on failure (no device after).
-//   Play  throws MusicError "No MCI device open" without a device; rewinds
-//         a medium that has played to its end, starts playback and returns
-//         at once. A refusal of the play itself is not thrown.
-//   Mode  answers without throwing; NotReady without a device.
-// Destroying the player closes its device, which ends playback.
+// What the show asks of an audio back end for its background music, and no
+// more: each back end keeps its own devices, modes and error texts.
 class MusicPlayer {
 public:
     virtual ~MusicPlayer() = default;
 
-    void SetFileName(std::string name) { fileName_ = std::move(name); }
-    const std::string& FileName() const { return fileName_; }
+    // Closes what was open, then opens the file and returns once that has
+    // finished. Throws MusicError when the file cannot be played; nothing is
+    // open then.
+    virtual void Open(const std::string& fileName) = 0;
 
-    virtual void Open() = 0;
+    // Starts playback and returns at once; music that has played to its end
+    // starts again from its beginning. Throws MusicError when nothing is
+    // open. A back end that refuses to start says nothing here: the music
+    // then simply stays stopped.
     virtual void Play() = 0;
-    virtual MusicMode Mode() noexcept = 0;
 
-private:
-    std::string fileName_;
+    // Whether open music is standing still: played to its end, or never
+    // started. False when nothing is open.
+    virtual bool Stopped() noexcept = 0;
+
+    // Ends playback and releases the file; nothing is open afterwards.
+    virtual void Close() noexcept = 0;
 };
 
 }  // namespace ravelmoor

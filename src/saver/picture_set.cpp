@@ -1,90 +1,141 @@
 #include "saver/picture_set.h"
 
 #include <algorithm>
+#include <limits>
+#include <utility>
 
 #include "gfx/draw.h"
+#include "saver/caption_layout.h"
 #include "saver/colour_table.h"
 
 namespace ravelmoor {
+namespace {
 
-TPictureSet::TPictureSet(ImageList& images) : FImages(&images) {
-    BuildColourTable(images);
-    FImageCount = static_cast<std::int32_t>(images.items.size());
+// A hold counts down to 0 and ends the frame it gets there; one that starts
+// at or below 0 ends on its first frame. Counting down from the smallest
+// value would wrap, and a count that low has long been over anyway.
+std::int32_t CountDown(std::int32_t count) {
+    return count == std::numeric_limits<std::int32_t>::min() ? count : count - 1;
 }
 
-void TPictureSet::Advance(const ShowSpeed& speed) {
-    switch (FState) {
-        case kCreated:
-            FState = kFadeIn;
-            FAlpha = 0;
-            FTextAlpha = 0;
-            break;
-        case kFadeIn:
-            FAlpha += speed.FadeStep;
-            FTextAlpha += speed.TextFadeStep;
-            if (FAlpha >= 255) {
-                FTextAlpha = 255;
-                FState = kFirstHold;
-                FHoldCount = FImageCount < 2 ? 4 * speed.HoldFrames : speed.HoldFrames;
-            }
-            break;
-        case kFirstHold:
-            FHoldCount -= 1;
-            if (FHoldCount <= 0) FState = FImageCount >= 2 ? kCrossFade : kFadeOut;
-            break;
-        case kCrossFade:
-            FAlpha -= speed.FadeStep;
-            if (FAlpha <= 0) {
-                FState = kSecondHold;
-                FAlpha = 255;
-                FHoldCount = speed.HoldFrames;
-            }
-            break;
-        case kSecondHold:
-            FHoldCount -= 1;
-            if (FHoldCount <= 0) FState = kFadeOut;
-            break;
-        case kFadeOut:
-            FAlpha -= speed.FadeStep;
-            FTextAlpha -= speed.TextFadeStep;
-            if (FAlpha <= 0) {
-                FTextAlpha = 0;
-                FState = kFinished;
-            }
-            break;
-        default:
-            break;
+}  // namespace
+
+PictureSetLook LookOf(PictureSetState state, std::int32_t alpha, std::int32_t textAlpha,
+                      std::int32_t imageCount) {
+    PictureSetLook look;
+    const auto add = [&look](int item, std::int32_t intensity) {
+        if (intensity <= 0) return;  // the additive draw leaves the frame as it is
+        look.layers[static_cast<std::size_t>(look.layerCount++)] = {item,
+                                                                   std::min(intensity, 255)};
+    };
+    if (state <= PictureSetState::CrossFade || imageCount < 2) add(0, alpha);
+    if (imageCount > 1) {
+        if (state == PictureSetState::CrossFade) {
+            add(1, 255 - alpha);
+        } else if (state >= PictureSetState::SecondHold) {
+            add(1, alpha);
+        }
     }
+    look.captionShown = std::clamp<std::int32_t>(textAlpha, 0, 255) > 0;
+    look.captionColour = look.captionShown ? CaptionColour(textAlpha) : 0;
+    return look;
 }
 
-ColourRef captionColour(std::int32_t textAlpha) {
+ColourRef CaptionColour(std::int32_t textAlpha) {
     const std::int32_t a = std::clamp<std::int32_t>(textAlpha, 0, 255);
     return static_cast<ColourRef>(a + 256 * std::max(0, a - 85));
 }
 
-void TPictureSet::Draw(Surface& surface, TextCanvas& canvas) const {
-    const auto& items = FImages->items;
-    if (FState <= kCrossFade || FImageCount < 2) {
-        DrawAdditive(surface, FLeft, FTop, items[0], 0, FAlpha);
+PictureSet::PictureSet(ImageList& images, std::string caption, bool captionAtFoot)
+    : images_(&images), caption_(std::move(caption)), captionAtFoot_(captionAtFoot) {
+    BuildColourTable(images);
+    imageCount_ = static_cast<std::int32_t>(images.items.size());
+}
+
+void PictureSet::Activate(std::int32_t left, std::int32_t top) {
+    left_ = left;
+    top_ = top;
+    state_ = PictureSetState::FadeIn;
+    alpha_ = 0;
+}
+
+void PictureSet::Advance(const ShowSpeed& speed) {
+    // The intensities stay far from overflow: a fade adds or takes one step
+    // (at most the largest SPEED) to a value that starts at 0 or 255.
+    switch (state_) {
+        case PictureSetState::Created:
+            state_ = PictureSetState::FadeIn;
+            alpha_ = 0;
+            textAlpha_ = 0;
+            break;
+        case PictureSetState::FadeIn:
+            alpha_ += speed.fadeStep;
+            textAlpha_ += speed.textFadeStep;
+            if (alpha_ >= 255) {
+                textAlpha_ = 255;
+                state_ = PictureSetState::FirstHold;
+                holdCount_ = imageCount_ < 2 ? speed.SingleHoldFrames() : speed.holdFrames;
+            }
+            break;
+        case PictureSetState::FirstHold:
+            holdCount_ = CountDown(holdCount_);
+            if (holdCount_ <= 0) {
+                state_ = imageCount_ >= 2 ? PictureSetState::CrossFade : PictureSetState::FadeOut;
+            }
+            break;
+        case PictureSetState::CrossFade:
+            alpha_ -= speed.fadeStep;
+            if (alpha_ <= 0) {
+                state_ = PictureSetState::SecondHold;
+                alpha_ = 255;
+                holdCount_ = speed.holdFrames;
+            }
+            break;
+        case PictureSetState::SecondHold:
+            holdCount_ = CountDown(holdCount_);
+            if (holdCount_ <= 0) state_ = PictureSetState::FadeOut;
+            break;
+        case PictureSetState::FadeOut:
+            alpha_ -= speed.fadeStep;
+            textAlpha_ -= speed.textFadeStep;
+            if (alpha_ <= 0) {
+                textAlpha_ = 0;
+                state_ = PictureSetState::Finished;
+            }
+            break;
+        case PictureSetState::Finished:
+            break;
     }
-    if (FImageCount > 1) {
-        if (FState == kCrossFade) {
-            DrawAdditive(surface, FLeft, FTop, items[1], 0, 255 - FAlpha);
-        } else if (FState >= kSecondHold) {
-            DrawAdditive(surface, FLeft, FTop, items[1], 0, FAlpha);
-        }
+}
+
+void PictureSet::Draw(Surface& surface, TextCanvas& canvas) const {
+    const PictureSetLook look = Look();
+    for (int i = 0; i < look.layerCount; ++i) {
+        const PictureLayer& layer = look.layers[static_cast<std::size_t>(i)];
+        DrawAdditive(surface, left_, top_, images_->items[static_cast<std::size_t>(layer.item)], 0,
+                     layer.intensity);
     }
 
     canvas.Begin(surface);
     canvas.SetBrushClear(true);
     canvas.SetFont(CaptionFont());
-    canvas.SetFontColour(captionColour(FTextAlpha));
+    canvas.SetFontColour(CaptionColour(textAlpha_));
     // The canvas is ended on every way out, also when drawing the caption fails.
     struct EndCanvas {
         TextCanvas& canvas;
         ~EndCanvas() { canvas.End(); }
     } end{canvas};
-    if (std::clamp<std::int32_t>(FTextAlpha, 0, 255) > 0) DrawCaption(surface, canvas);
+    if (look.captionShown) DrawCaption(surface, canvas);
+}
+
+void PictureSet::DrawCaption(Surface& surface, TextCanvas& canvas) const {
+    if (caption_.empty()) return;
+    const PictureItem& first = images_->items[0];
+    const CaptionBox box =
+        captionAtFoot_ ? FootCaptionBox(surface.Width(), surface.Height(), first.Width())
+                       : FreeQuarterCaptionBox(surface.Width(), surface.Height(), left_, top_,
+                                               first.Width(), first.Height());
+    WrapCaption(canvas, caption_, box);
 }
 
 }  // namespace ravelmoor

@@ -1,46 +1,72 @@
 #pragma once
 
+#include <optional>
+#include <string>
+
 #include "gfx/surface.h"
 #include "gfx/text_canvas.h"
 #include "saver/pointer_watch.h"
 #include "saver/show.h"
-#include "settings/settings_file.h"
 
 namespace ravelmoor {
 
 class MusicPlayer;
+class SettingsFile;
 
-// Everything a saver window does that is not about windows: it starts the
-// show when the window is created, runs one frame per tick, judges mouse
-// movements and clears the running flag when the window goes. A platform
-// window owns one and only adds the window, the present and the input.
+// One run of the show, whatever draws it: a full-screen window, a host's
+// window or the headless renderer. It has the shape of a screenhack: built
+// when a window is ready (init), Tick once per frame (draw), Resize
+// (reshape), MouseMoved (event), Finish (free). The platform only adds the
+// window, the pacing, the present and the input.
+//
+// It reads the speed and starts the music when it is built and checks the
+// music every tick: every music rule of the show is in this class.
 class SaverSession {
 public:
-    SaverSession(const std::filesystem::path& settingsPath, ShowContent& content,
-                 MusicPlayer* music, PlacementRandom& random, ScreenGeometry geometry);
+    // `music` may be null: the show then runs silent whatever the settings.
+    SaverSession(SettingsFile& settings, ShowContent& content, MusicPlayer* music,
+                 PlacementRandom& random, ScreenGeometry geometry);
+    ~SaverSession();
+    SaverSession(const SaverSession&) = delete;
+    SaverSession& operator=(const SaverSession&) = delete;
 
-    // One frame into the back surface: the music check, clear to black, the
-    // show step. The platform tests that it can draw before, and presents
-    // after.
-    void Tick(Surface& backSurface, TextCanvas& canvas);
+    // One frame into the back surface: the music check, then, when the frame
+    // differs from the one the surface holds, the clear to black and the
+    // show's drawing; then the show's step. Returns whether the surface
+    // changed: when it did not, the platform has nothing to present. The
+    // platform tests that it can draw before.
+    bool Tick(Surface& backSurface, TextCanvas& canvas);
+
+    // One frame as a display in a 256-colour mode shows it, drawn whole into
+    // `out`, then the show's step.
+    void TickEightBit(EightBitFrame& frame, Surface& out, TextCanvas& canvas);
+
+    // The window changed size; the next tick draws the whole frame afresh.
+    void Resize(ScreenGeometry geometry);
 
     // True when the movement should close the saver.
     bool MouseMoved(int x, int y) { return pointer_.Moved(x, y); }
 
-    void Resize(ScreenGeometry geometry) { show_.SetGeometry(geometry); }
-
-    // The window is going: the running flag is written false. Throws
-    // SettingsWriteError like every settings write.
+    // The show's window is going: the music stops and the running flag is
+    // written false. Throws SettingsWriteError like every settings write.
     void Finish();
 
-    Show& GetShow() { return show_; }
-    SettingsFile& Settings() { return settings_; }
+    ShowSnapshot Snapshot() const { return show_.Snapshot(); }
+    const Show& GetShow() const { return show_; }
 
 private:
-    SettingsFile settings_;
+    void StartMusic();
+    void CheckMusic();
+
+    SettingsFile& settings_;
     MusicPlayer* music_;
+    std::string musicFile_;
+    bool musicPlaying_ = false;  // seen playing since it was last started
     PointerWatch pointer_;
     Show show_;
+    std::optional<ShowLook> lookOnSurface_;
+    int surfaceWidth_ = 0;
+    int surfaceHeight_ = 0;
 };
 
 }  // namespace ravelmoor

@@ -1,75 +1,94 @@
 #include "saver/show.h"
 
-#include "app/settings_names.h"
 #include "gfx/draw.h"
-#include "saver/background_music.h"
-#include "settings/settings_file.h"
 
 namespace ravelmoor {
 
-Show::Show(ShowContent& content, const SettingsFile& settings, PlacementRandom& random,
-           MusicPlayer* music, ScreenGeometry geometry)
-    : content_(content), settings_(settings), random_(random), music_(music), geometry_(geometry) {}
+Show::Show(ShowContent& content, ShowSpeed speed, PlacementRandom& random, ScreenGeometry geometry)
+    : content_(content), speed_(speed), random_(random), geometry_(geometry) {}
 
 void Show::Start() {
     BuildShow();
     NextPictureSet();
-    FTitleCountdown = speed_.HoldFrames * 10;
+    titleCountdown_ = speed_.TitlePauseFrames();
     display_.Load(content_.sets[0].colourTable);
 }
 
 void Show::BuildShow() {
-    FPictureSets.clear();
-    for (int i = 0; i < kPictureSetCount; ++i) {
-        auto set = std::make_unique<TPictureSet>(content_.sets[static_cast<std::size_t>(i)]);
-        set->FCaption = content_.captions[static_cast<std::size_t>(i)];
-        if (i == 0) set->FCaptionAtFoot = true;
-        FPictureSets.push_back(std::move(set));
+    sets_.clear();
+    sets_.reserve(kPictureSetCount);  // the sets keep pointers into content_, not into sets_
+    for (std::size_t i = 0; i < kPictureSetCount; ++i) {
+        sets_.emplace_back(content_.sets[i], content_.captions[i], /*captionAtFoot=*/i == 0);
     }
-    FCurrent = -1;
-    speed_ = ShowSpeed::FromSetting(settings_.ReadInteger(
-        settings_names::kGraphics, settings_names::kSpeed, settings_names::kDefaultSpeed));
-    if (music_) StartMusic(settings_, *music_);
+    current_ = -1;
 }
 
 void Show::NextPictureSet() {
-    FCurrent += 1;
-    if (FCurrent > static_cast<std::int32_t>(FPictureSets.size()) - 1) {
-        FCurrent = 0;
-        FTitleCountdown = speed_.HoldFrames * 10;
+    current_ += 1;
+    if (current_ > static_cast<std::int32_t>(sets_.size()) - 1) {
+        current_ = 0;
+        titleCountdown_ = speed_.TitlePauseFrames();
     }
     random_.Reseed();
-    TPictureSet& s = Current();
-    const PictureItem& first = s.FImages->items[0];
+    PictureSet& s = CurrentSet();
+    const PictureItem& first = s.Images().items[0];
     const std::int32_t w = first.Width();
     const std::int32_t h = first.Height();
-    if (FCurrent == 0) {
-        s.FLeft = geometry_.screenWidth / 2 - w / 2;
-        s.FTop = geometry_.screenHeight / 2 - h / 2;
+    if (current_ == 0) {
+        s.Activate(geometry_.screenWidth / 2 - w / 2, geometry_.screenHeight / 2 - h / 2);
     } else {
-        s.FLeft = RandomPosition(random_, geometry_.clientWidth - w);
-        s.FTop = RandomPosition(random_, geometry_.clientHeight - h);
+        // Left first, then top: the order the numbers are drawn in counts.
+        const std::int32_t left = RandomPosition(random_, geometry_.clientWidth - w);
+        const std::int32_t top = RandomPosition(random_, geometry_.clientHeight - h);
+        s.Activate(left, top);
     }
-    s.FState = kFadeIn;
-    s.FAlpha = 0;
-    display_.Load(s.FImages->colourTable);
+    display_.Load(s.Images().colourTable);
+}
+
+bool Show::BackgroundShown() const { return current_ == 0 && !content_.background.items.empty(); }
+
+std::int32_t Show::BackgroundLeft() const {
+    return geometry_.screenWidth / 2 - content_.background.items[0].Width() / 2;
 }
 
 void Show::Step(Surface& surface, TextCanvas& canvas) {
-    if (FCurrent == 0 && !content_.background.items.empty()) {
-        const PictureItem& background = content_.background.items[0];
-        DrawPlain(surface, geometry_.screenWidth / 2 - background.Width() / 2, 10, background);
-    }
-    TPictureSet& s = Current();
-    s.Draw(surface, canvas);
+    Draw(surface, canvas);
+    Advance();
+}
+
+void Show::Draw(Surface& surface, TextCanvas& canvas) const {
+    if (BackgroundShown()) DrawPlain(surface, BackgroundLeft(), 10, content_.background.items[0]);
+    Current().Draw(surface, canvas);
+}
+
+void Show::Advance() {
+    PictureSet& s = CurrentSet();
     s.Advance(speed_);
-    if (s.FState == kFinished) {
-        if (FTitleCountdown <= 0) {
+    if (s.State() == PictureSetState::Finished) {
+        if (titleCountdown_ <= 0) {
             NextPictureSet();
         } else {
-            FTitleCountdown -= 1;
+            titleCountdown_ -= 1;
         }
     }
+}
+
+ShowLook Show::Look() const {
+    const PictureSet& s = Current();
+    ShowLook look;
+    look.set = current_;
+    look.left = s.Left();
+    look.top = s.Top();
+    look.pictures = s.Look();
+    look.backgroundShown = BackgroundShown();
+    look.backgroundLeft = look.backgroundShown ? BackgroundLeft() : 0;
+    return look;
+}
+
+ShowSnapshot Show::Snapshot() const {
+    const PictureSet& s = Current();
+    return ShowSnapshot{current_, s.State(), s.Alpha(),      s.TextAlpha(),
+                        s.Left(), s.Top(),   titleCountdown_};
 }
 
 }  // namespace ravelmoor

@@ -4,21 +4,21 @@
 
 namespace ravelmoor {
 
-TStringTokeniser::TStringTokeniser(std::string text)
-    : FText(std::move(text)), FDelimiters(" .,;"), FKeepDelimiter(false) {}
+StringTokeniser::StringTokeniser(std::string text, bool keepDelimiter)
+    : text_(std::move(text)), keepDelimiter_(keepDelimiter) {}
 
-std::string TStringTokeniser::NextToken() {
+std::string StringTokeniser::NextToken() {
     std::string token;
     std::size_t position = 0;
-    while (position < FText.size()) {
-        const char c = FText[position++];
-        if (FDelimiters.find(c) != std::string::npos) {
-            if (FKeepDelimiter) token.push_back(c);
+    while (position < text_.size()) {
+        const char c = text_[position++];
+        if (delimiters_.find(c) != std::string::npos) {
+            if (keepDelimiter_) token.push_back(c);
             break;
         }
         token.push_back(c);
     }
-    FText.erase(0, position);
+    text_.erase(0, position);
     return token;
 }
 

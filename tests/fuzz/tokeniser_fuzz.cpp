@@ -24,9 +24,9 @@ constexpr std::string_view kDelimiters = " .,;";
 bool IsDelimiter(char c) { return kDelimiters.find(c) != std::string_view::npos; }
 
 std::vector<std::string> Tokens(const std::string& text, bool keepDelimiter) {
-    ravelmoor::TStringTokeniser tokeniser(text);
-    if (tokeniser.FDelimiters != kDelimiters) Violated("unexpected default delimiters", tokeniser.FDelimiters);
-    tokeniser.FKeepDelimiter = keepDelimiter;
+    ravelmoor::StringTokeniser tokeniser(text);
+    if (tokeniser.Delimiters() != kDelimiters) Violated("unexpected default delimiters", tokeniser.Delimiters());
+    tokeniser.SetKeepDelimiter(keepDelimiter);
     std::vector<std::string> tokens;
     while (tokeniser.HasMoreTokens()) {
         // Each request consumes at least one byte, so there can never be more

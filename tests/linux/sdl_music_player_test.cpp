@@ -1,6 +1,8 @@
 // The SDL2_mixer player against SDL's disk audio driver, which writes what
 // would have gone to the sound card into a file we can listen to.
-#include "platform/qt/sdl_music_player.h"
+#include "platform/qt/music_player.h"
+
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,7 @@
 
 #include "../unit/temp_folder.h"
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 namespace {
 
 using namespace std::chrono_literals;
@@ -82,18 +84,17 @@ protected:
 TEST_F(SdlMusicPlayerTest, WavPlaysAndStartsAgainAfterItsEnd) {
     WriteWav(dir.path() / "tone.wav", 0.3);
     SdlMusicPlayer player;
-    player.SetFileName((dir.path() / "tone.wav").string());
-    EXPECT_EQ(player.Mode(), MusicMode::NotReady);
-    player.Open();
+    EXPECT_FALSE(player.Stopped());  // nothing open
+    player.Open((dir.path() / "tone.wav").string());
     player.Play();
-    EXPECT_EQ(player.Mode(), MusicMode::Playing);
+    EXPECT_FALSE(player.Stopped());
     const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (player.Mode() == MusicMode::Playing && std::chrono::steady_clock::now() < deadline) {
+    while (!player.Stopped() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(20ms);
     }
-    EXPECT_EQ(player.Mode(), MusicMode::Stopped);  // at its end
-    player.Play();                                  // rewinds and plays again
-    EXPECT_EQ(player.Mode(), MusicMode::Playing);
+    EXPECT_TRUE(player.Stopped());  // at its end
+    player.Play();                  // rewinds and plays again
+    EXPECT_FALSE(player.Stopped());
     std::this_thread::sleep_for(200ms);
     EXPECT_GT(Loudness(Raw()), 5000);
 }
@@ -101,26 +102,63 @@ TEST_F(SdlMusicPlayerTest, WavPlaysAndStartsAgainAfterItsEnd) {
 TEST_F(SdlMusicPlayerTest, MidiPlaysThroughTheSoundFont) {
     WriteMidi(dir.path() / "note.mid");
     SdlMusicPlayer player;
-    player.SetFileName((dir.path() / "note.mid").string());
-    player.Open();
+    player.Open((dir.path() / "note.mid").string());
     player.Play();
     std::this_thread::sleep_for(600ms);
     EXPECT_GT(Loudness(Raw()), 500);
 }
 
+// Every file that is not music fails at open, at once, without opening the
+// audio device: a named pipe (which would block an ordinary open for ever),
+// a folder, a MIDI header with nothing behind it, and files whose names and
+// contents disagree.
 TEST_F(SdlMusicPlayerTest, UnplayableFilesFailAtOpenWithoutOpeningAudio) {
     std::ofstream(dir.path() / "garbage.mid") << "this is not a MIDI file at all";
     std::ofstream(dir.path() / "notes.txt") << "MThd looks like MIDI but the name says text";
+    std::ofstream(dir.path() / "broken.mid") << "MThd" << std::string(40, '\x7f');
     WriteWav(dir.path() / "fake.mid", 0.1);  // a WAV dressed as MIDI
-    for (const char* name : {"missing.wav", "garbage.mid", "notes.txt", "fake.mid"}) {
+    ASSERT_EQ(mkfifo((dir.path() / "pipe.wav").c_str(), 0600), 0);
+    std::filesystem::create_directory(dir.path() / "folder.mid");
+    for (const char* name : {"missing.wav", "garbage.mid", "notes.txt", "broken.mid", "fake.mid",
+                             "pipe.wav", "folder.mid"}) {
         SdlMusicPlayer player;
-        player.SetFileName((dir.path() / name).string());
-        EXPECT_THROW(player.Open(), MusicError) << name;
-        EXPECT_EQ(player.Mode(), MusicMode::NotReady) << name;
+        EXPECT_THROW(player.Open((dir.path() / name).string()), MusicError) << name;
+        EXPECT_FALSE(player.Stopped()) << name;
         EXPECT_THROW(player.Play(), MusicError) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(Raw()));
 }
 
+TEST(MusicFileKind, IsJudgedFromTheNameAndAWellFormedHead) {
+    const std::string midiHead("MThd\0\0\0\6\0\1\0\2\x01\xE0MTrk\0\0\0\4", 22);
+    const std::string riffMidi("RIFF\0\0\0\0RMIDdata", 16);
+    const std::string wave("RIFF\0\0\0\0WAVEfmt ", 16);
+    struct Case {
+        const char* name;
+        std::string head;
+        MusicFileKind kind;
+    };
+    const Case cases[] = {
+        {"a.mid", midiHead, MusicFileKind::Midi},
+        {"a.MIDI", midiHead, MusicFileKind::Midi},
+        {"a.mid", riffMidi, MusicFileKind::Midi},
+        {"a.wav", wave, MusicFileKind::Wav},
+        {"a.WAV", wave, MusicFileKind::Wav},
+        {"a.mid", midiHead.substr(0, 21), MusicFileKind::Unsupported},           // cut short
+        {"a.mid", std::string(midiHead).replace(7, 1, "\7"), MusicFileKind::Unsupported},
+        {"a.mid", std::string(midiHead).replace(9, 1, "\3"), MusicFileKind::Unsupported},  // format 3
+        {"a.mid", std::string(midiHead).replace(11, 1, "\0"), MusicFileKind::Unsupported}, // no tracks
+        {"a.mid", std::string(midiHead).replace(14, 4, "MTrx"), MusicFileKind::Unsupported},
+        {"a.wav", midiHead, MusicFileKind::Unsupported},
+        {"a.mp3", wave, MusicFileKind::Unsupported},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(IdentifyMusicFile(c.name, reinterpret_cast<const unsigned char*>(c.head.data()),
+                                    c.head.size()),
+                  c.kind)
+            << c.name << " " << c.head.size();
+    }
+}
+
 }  // namespace
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt

@@ -160,20 +160,6 @@ TEST(AdditiveDraw, KeyCountsOnlyWhenTheItemIsTransparent) {
     EXPECT_EQ(other.At(0, 0), kBlackPixel);
 }
 
-TEST(AdditiveDraw, IndexedSurfaceCopiesIndicesWhateverTheIntensity) {
-    ColourTable table{};
-    table[3] = MakePaletteEntry(10, 20, 30);
-    table[9] = MakePaletteEntry(0, 0, 0);
-    const PictureItem item = MakeItem(
-        testing::MakeIndexedPicture(2, 1, table, [](int x, int) { return x == 0 ? 3 : 9; }), true, 0);
-    IndexedSurface surface(3, 1);
-    DrawAdditive(surface, 0, 0, item, 0, 0);
-    EXPECT_EQ(surface.At(0, 0), 0);
-    DrawAdditive(surface, 0, 0, item, 0, 1);
-    EXPECT_EQ(surface.At(0, 0), 3);
-    EXPECT_EQ(surface.At(1, 0), 0);  // key colour skipped
-}
-
 TEST(PlainDraw, CopiesAtAPointAndHonoursTheKey) {
     Surface surface(4, 1);
     Fill(surface, MakePixel(1, 2, 3));

@@ -40,16 +40,13 @@ TEST(FootBox, CentresUnderTheTitle) {
 // canvas: 8 pixels a character, 16 a line.
 struct CaptionFixture {
     ImageList list;
-    TPictureSet set;
+    PictureSet set;
     Surface surface;
     FakeTextCanvas canvas;
 
-    CaptionFixture(std::string caption, int surfaceWidth, bool foot)
-        : list(MakeList()), set(list), surface(surfaceWidth, 600) {
-        set.FCaption = std::move(caption);
-        set.FCaptionAtFoot = foot;
-        set.FLeft = 0;
-        set.FTop = 0;
+    CaptionFixture(std::string caption, int surfaceWidth, bool foot, int left = 0)
+        : list(MakeList()), set(list, std::move(caption), foot), surface(surfaceWidth, 600) {
+        set.Activate(left, 0);
     }
     static ImageList MakeList() {
         ImageList l;
@@ -95,6 +92,7 @@ TEST(CaptionWrap, LinesAreNotLimitedByTheBoxHeight) {
     const auto lines = f.Lines();
     EXPECT_EQ(lines.size(), 30u);  // two words a line
     EXPECT_GT(lines.back().y, 600);
+    EXPECT_EQ(f.canvas.heightQueries, 1);  // one line height for the whole caption
 }
 
 TEST(CaptionWrap, EmptyCaptionDrawsNothing) {
@@ -103,8 +101,7 @@ TEST(CaptionWrap, EmptyCaptionDrawsNothing) {
 }
 
 TEST(CaptionWrap, FootLayoutUsesThePictureWidthAndIgnoresThePosition) {
-    CaptionFixture f("0123456789 0123", 800, true);
-    f.set.FLeft = 5000;
+    CaptionFixture f("0123456789 0123", 800, true, /*left=*/5000);
     const auto lines = f.Lines();
     ASSERT_EQ(lines.size(), 2u);  // 100 px box: 12 characters fit
     EXPECT_EQ(lines[0].x, 350);

@@ -35,13 +35,17 @@ public:
     int TextWidth(std::string_view text) override {
         return static_cast<int>(text.size()) * charWidth_;
     }
-    int TextHeight(std::string_view) override { return lineHeight_; }
+    int TextHeight(std::string_view) override {
+        ++heightQueries;
+        return lineHeight_;
+    }
     void TextOutAt(int x, int y, std::string_view text) override {
         outputs.push_back({x, y, std::string(text), colour});
     }
 
     int begins = 0;
     int ends = 0;
+    int heightQueries = 0;
     bool open = false;
     bool brushClear = false;
     FontSpec font;

@@ -5,8 +5,6 @@
 #include <vector>
 
 #include "fake_text_canvas.h"
-#include "settings/settings_file.h"
-#include "temp_folder.h"
 #include "test_pictures.h"
 
 namespace ravelmoor {
@@ -44,34 +42,32 @@ public:
 };
 
 struct ShowFixture {
-    testing::TempFolder dir;
-    SettingsFile settings{dir.path() / "RAVELMOOR.INI"};
     ShowContent content = SizedContent();
     HighestRandom random;
     testing::FakeTextCanvas canvas;
+    ShowSpeed speed;
 
-    explicit ShowFixture(int speed = -1) {
-        if (speed != -1) settings.WriteInteger("GRAPHICS", "SPEED", speed);
-    }
+    explicit ShowFixture(int setting = 10) : speed(ShowSpeed::FromSetting(setting)) {}
 };
 
 TEST(Show, StartMakesTheCentredTitleCurrentAndBuildsEightSets) {
     for (auto [w, h, x, y] : {std::array{1024, 768, 299, 344}, std::array{800, 600, 187, 260}}) {
         ShowFixture f;
-        Show show(f.content, f.settings, f.random, nullptr, ScreenGeometry::FullScreen(w, h));
+        Show show(f.content, f.speed, f.random, ScreenGeometry::FullScreen(w, h));
         show.Start();
-        ASSERT_EQ(show.FPictureSets.size(), 8u);
-        EXPECT_EQ(show.FCurrent, 0);
-        EXPECT_EQ(show.Current().FLeft, x);
-        EXPECT_EQ(show.Current().FTop, y);
-        EXPECT_EQ(show.Current().FState, kFadeIn);
-        EXPECT_EQ(show.FTitleCountdown, 400);
-        EXPECT_TRUE(show.FPictureSets[0]->FCaptionAtFoot);
-        EXPECT_EQ(show.FPictureSets[0]->FImageCount, 1);
-        for (int i = 1; i < 8; ++i) {
-            EXPECT_FALSE(show.FPictureSets[i]->FCaptionAtFoot);
-            EXPECT_EQ(show.FPictureSets[i]->FImageCount, 2);
-            EXPECT_EQ(show.FPictureSets[i]->FCaption, f.content.captions[i]);
+        ASSERT_EQ(show.Sets().size(), 8u);
+        const ShowSnapshot at = show.Snapshot();
+        EXPECT_EQ(at.set, 0);
+        EXPECT_EQ(at.left, x);
+        EXPECT_EQ(at.top, y);
+        EXPECT_EQ(at.state, PictureSetState::FadeIn);
+        EXPECT_EQ(at.countdown, 400);
+        EXPECT_TRUE(show.Sets()[0].CaptionAtFoot());
+        EXPECT_EQ(show.Sets()[0].ImageCount(), 1);
+        for (std::size_t i = 1; i < 8; ++i) {
+            EXPECT_FALSE(show.Sets()[i].CaptionAtFoot());
+            EXPECT_EQ(show.Sets()[i].ImageCount(), 2);
+            EXPECT_EQ(show.Sets()[i].Caption(), f.content.captions[i]);
         }
         EXPECT_TRUE(f.random.ranges.empty());  // the title is never placed at random
         // The title set's colours are in the display, loaded twice.
@@ -82,7 +78,7 @@ TEST(Show, StartMakesTheCentredTitleCurrentAndBuildsEightSets) {
 
 TEST(Show, FirstTickShowsOnlyTheBackgroundAtTheTop) {
     ShowFixture f;
-    Show show(f.content, f.settings, f.random, nullptr, ScreenGeometry::FullScreen(1024, 768));
+    Show show(f.content, f.speed, f.random, ScreenGeometry::FullScreen(1024, 768));
     show.Start();
     Surface surface(1024, 768);
     show.Step(surface, f.canvas);
@@ -101,7 +97,7 @@ std::vector<int> TraceSets(Show& show, int ticks) {
     testing::FakeTextCanvas canvas;
     std::vector<int> sets;
     for (int i = 0; i < ticks; ++i) {
-        sets.push_back(show.FCurrent);
+        sets.push_back(show.CurrentIndex());
         show.Step(surface, canvas);
     }
     return sets;
@@ -118,7 +114,7 @@ std::vector<std::pair<int, int>> Runs(const std::vector<int>& values) {
 
 TEST(Show, DefaultSpeedPausesFourHundredTicksAfterTheTitleAndLoops) {
     ShowFixture f;
-    Show show(f.content, f.settings, f.random, nullptr, ScreenGeometry::FullScreen(1024, 768));
+    Show show(f.content, f.speed, f.random, ScreenGeometry::FullScreen(1024, 768));
     show.Start();
     const int loop = 212 + 400 + 7 * 158;
     const auto runs = Runs(TraceSets(show, 2 * loop + 1));
@@ -133,16 +129,16 @@ TEST(Show, DefaultSpeedPausesFourHundredTicksAfterTheTitleAndLoops) {
 
 TEST(Show, TitlePauseCountsDownOnlyAfterTheTitleFinishes) {
     ShowFixture f;
-    Show show(f.content, f.settings, f.random, nullptr, ScreenGeometry::FullScreen(1024, 768));
+    Show show(f.content, f.speed, f.random, ScreenGeometry::FullScreen(1024, 768));
     show.Start();
     TraceSets(show, 212);
-    EXPECT_EQ(show.Current().FState, kFinished);
-    EXPECT_EQ(show.FTitleCountdown, 399);
+    EXPECT_EQ(show.Snapshot().state, PictureSetState::Finished);
+    EXPECT_EQ(show.Snapshot().countdown, 399);
 }
 
 TEST(Show, FastSpeedMovesOnInTheTickTheTitleFinishes) {
     ShowFixture f(50);
-    Show show(f.content, f.settings, f.random, nullptr, ScreenGeometry::FullScreen(1024, 768));
+    Show show(f.content, f.speed, f.random, ScreenGeometry::FullScreen(1024, 768));
     show.Start();
     const auto runs = Runs(TraceSets(show, 14));
     EXPECT_EQ(runs[0], (std::pair{0, 13}));
@@ -151,7 +147,7 @@ TEST(Show, FastSpeedMovesOnInTheTickTheTitleFinishes) {
 
 TEST(Show, OtherSetsLandAtRandomWhereTheyFitAndReseedFirst) {
     ShowFixture f(255);
-    Show show(f.content, f.settings, f.random, nullptr, ScreenGeometry::FullScreen(800, 600));
+    Show show(f.content, f.speed, f.random, ScreenGeometry::FullScreen(800, 600));
     show.Start();
     const int reseedsAtStart = f.random.reseeds;
     for (int set = 1; set <= 4; ++set) show.NextPictureSet();
@@ -159,43 +155,57 @@ TEST(Show, OtherSetsLandAtRandomWhereTheyFitAndReseedFirst) {
     // Set 4's 200 x 285 pictures: x from 0 to 599, y from 0 to 314.
     EXPECT_EQ(f.random.ranges[6], 600);
     EXPECT_EQ(f.random.ranges[7], 315);
-    EXPECT_EQ(show.Current().FLeft, 599);
-    EXPECT_EQ(show.Current().FTop, 314);
-    EXPECT_EQ(show.Current().FState, kFadeIn);
+    EXPECT_EQ(show.Current().Left(), 599);
+    EXPECT_EQ(show.Current().Top(), 314);
+    EXPECT_EQ(show.Current().State(), PictureSetState::FadeIn);
     EXPECT_EQ(show.Display().current, f.content.sets[4].colourTable);
 }
 
 TEST(Show, PictureAsLargeAsTheClientSitsAtTheTopLeft) {
     ShowFixture f;
     // A 200 x 150 client: set 1 (200 x 202) fits exactly across and is taller.
-    Show show(f.content, f.settings, f.random, nullptr, ScreenGeometry{1024, 768, 200, 150});
+    Show show(f.content, f.speed, f.random, ScreenGeometry{1024, 768, 200, 150});
     show.Start();
     show.NextPictureSet();
-    EXPECT_EQ(show.Current().FLeft, 0);
-    EXPECT_EQ(show.Current().FTop, 0);
+    EXPECT_EQ(show.Current().Left(), 0);
+    EXPECT_EQ(show.Current().Top(), 0);
     EXPECT_TRUE(f.random.ranges.empty());
 }
 
 TEST(Show, AfterTheLastSetTheTitleReturnsWithItsPause) {
     ShowFixture f;
-    Show show(f.content, f.settings, f.random, nullptr, ScreenGeometry::FullScreen(1024, 768));
+    Show show(f.content, f.speed, f.random, ScreenGeometry::FullScreen(1024, 768));
     show.Start();
-    for (int i = 1; i < 8; ++i) show.NextPictureSet();
-    show.FTitleCountdown = -3;
+    TraceSets(show, 612);  // the title and its whole pause: the countdown is spent
+    EXPECT_EQ(show.Snapshot().set, 1);
+    EXPECT_EQ(show.Snapshot().countdown, 0);
+    for (int i = 2; i < 8; ++i) show.NextPictureSet();
     show.NextPictureSet();
-    EXPECT_EQ(show.FCurrent, 0);
-    EXPECT_EQ(show.FTitleCountdown, 400);
-    EXPECT_EQ(show.Current().FLeft, 299);
-    EXPECT_EQ(show.Current().FAlpha, 0);
+    const ShowSnapshot at = show.Snapshot();
+    EXPECT_EQ(at.set, 0);
+    EXPECT_EQ(at.countdown, 400);
+    EXPECT_EQ(at.left, 299);
+    EXPECT_EQ(at.alpha, 0);
 }
 
-TEST(Show, SpeedComesFromTheSettingsFile) {
-    ShowFixture f(40);
-    Show show(f.content, f.settings, f.random, nullptr, ScreenGeometry::FullScreen(1024, 768));
-    show.Start();
-    EXPECT_EQ(show.Speed().FadeStep, 40);
-    EXPECT_EQ(show.Speed().HoldFrames, 10);
-    EXPECT_EQ(show.FTitleCountdown, 100);
+// Speeds whose hold arithmetic does not fit 32 bits behave as with unbounded
+// integers: every hold and the pause are over at once, so each set runs its
+// fade-in, one hold frame, the cross-fade and so on, and the show moves on.
+TEST(Show, SpeedsAtTheTopOfTheIntegerRangeKeepTheShowMoving) {
+    for (int setting : {214748415, 300000000, 0x7FFFFFFF}) {
+        ShowFixture f(setting);
+        EXPECT_LE(f.speed.TitlePauseFrames(), 0) << setting;
+        EXPECT_LE(f.speed.SingleHoldFrames(), 0) << setting;
+        Show show(f.content, f.speed, f.random, ScreenGeometry::FullScreen(1024, 768));
+        show.Start();
+        // Title: fade-in, hold, fade-out, finished = 3 ticks, no pause; each
+        // other set: five states of one tick each.
+        const auto runs = Runs(TraceSets(show, 3 + 7 * 5 + 1));
+        std::vector<std::pair<int, int>> expected = {{0, 3}};
+        for (int i = 1; i < 8; ++i) expected.push_back({i, 5});
+        expected.push_back({0, 1});
+        EXPECT_EQ(runs, expected) << setting;
+    }
 }
 
 TEST(PlacementRandom, UniformBelowStaysInRangeAndCoversIt) {

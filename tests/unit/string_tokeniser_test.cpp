@@ -9,8 +9,7 @@ namespace ravelmoor {
 namespace {
 
 std::vector<std::string> AllTokens(const std::string& text, bool keep) {
-    TStringTokeniser t(text);
-    t.FKeepDelimiter = keep;
+    StringTokeniser t(text, keep);
     std::vector<std::string> tokens;
     while (t.HasMoreTokens()) tokens.push_back(t.NextToken());
     return tokens;
@@ -45,12 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
         TokenCase{"\"don't-stop!?\"\n", true, {"\"don't-stop!?\"\n"}}));
 
 TEST(StringTokeniser, EmptyTextGivesEmptyTokenAndStaysEmpty) {
-    TStringTokeniser t("");
+    StringTokeniser t("");
     EXPECT_FALSE(t.HasMoreTokens());
     EXPECT_EQ(t.NextToken(), "");
-    EXPECT_EQ(t.FText, "");
-    EXPECT_EQ(t.FDelimiters, " .,;");
-    EXPECT_FALSE(t.FKeepDelimiter);
+    EXPECT_EQ(t.Remaining(), "");
+    EXPECT_EQ(t.Delimiters(), " .,;");
+    EXPECT_FALSE(t.KeepsDelimiter());
 }
 
 TEST(StringTokeniser, KeptDelimitersJoinBackToTheTextAndNoTokenIsEmpty) {
@@ -65,9 +64,9 @@ TEST(StringTokeniser, KeptDelimitersJoinBackToTheTextAndNoTokenIsEmpty) {
 }
 
 TEST(StringTokeniser, ConsumesTheTextAsItGoes) {
-    TStringTokeniser t("one two");
+    StringTokeniser t("one two");
     EXPECT_EQ(t.NextToken(), "one");
-    EXPECT_EQ(t.FText, "two");
+    EXPECT_EQ(t.Remaining(), "two");
     EXPECT_EQ(t.NextToken(), "two");
     EXPECT_FALSE(t.HasMoreTokens());
 }

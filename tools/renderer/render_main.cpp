@@ -17,20 +17,22 @@
 
 #include "animated_webp.h"
 #include "app/settings_location.h"
-#include "platform/qt/qt_text_canvas.h"
+#include "platform/qt/text_canvas.h"
 #include "saver/built_in_content.h"
 #include "saver/saver_session.h"
+#include "settings/settings_file.h"
 
 namespace ravelmoor {
 namespace {
 
 constexpr const char* kUsage =
-    "Usage: ravelmoor-render [--size WxH] [--seed N]\n"
+    "Usage: ravelmoor-render [--size WxH] [--seed N] [--depth 32|8]\n"
     "                        [--frames A:B --out DIR] [--trace FILE] [--ticks N]\n"
     "                        [--preview FILE.webp --seconds S]\n"
     "Runs the show headless with the speed from the settings file.\n"
     "  --size WxH        frame size (default 1024x768)\n"
     "  --seed N          fixed placement seed (default: the clock, as the show)\n"
+    "  --depth 8         draw as a display in a 256-colour mode would show it\n"
     "  --frames A:B      write the frames of ticks A to B as DIR/frame-NNNNNN.png\n"
     "  --trace FILE      write one CSV row per tick up to the last tick asked for\n"
     "  --ticks N         ticks to trace when no frames are asked for (default 1000)\n"
@@ -47,6 +49,7 @@ struct Options {
     long ticks = 1000;
     std::string previewPath;
     double seconds = 10;
+    int depth = 32;
 };
 
 template <typename T>
@@ -77,6 +80,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             o.seed = static_cast<std::uint32_t>(a);
         } else if (arg == "--frames" && hasValue && ParsePair(value, ':', a, b) && a >= 0 && b >= a) {
             o.frames = std::pair{a, b};
+        } else if (arg == "--depth" && hasValue && (value == "8" || value == "32")) {
+            o.depth = value == "8" ? 8 : 32;
         } else if (arg == "--out" && hasValue) {
             o.outDir = value;
         } else if (arg == "--trace" && hasValue) {
@@ -110,10 +115,13 @@ int Run(const Options& o) {
     } else {
         random = std::make_unique<ClockSeededRandom>();
     }
-    SaverSession session(SettingsFilePath(), content, nullptr, *random,
+    SettingsFile settings(SettingsFilePath());
+    SaverSession session(settings, content, /*music=*/nullptr, *random,
                          ScreenGeometry::FullScreen(o.width, o.height));
     Surface surface(o.width, o.height);
-    QtTextCanvas canvas;
+    qt::PainterTextCanvas canvas;
+    std::optional<EightBitFrame> eightBit;
+    if (o.depth == 8) eightBit.emplace(o.width, o.height);
 
     long lastTick = o.ticks - 1;
     if (o.frames) lastTick = o.frames->second;
@@ -135,15 +143,18 @@ int Run(const Options& o) {
         trace << "tick,set,state,alpha,text_alpha,left,top,countdown\n";
     }
 
-    Show& show = session.GetShow();
     for (long tick = 0; tick <= lastTick; ++tick) {
         if (trace.is_open()) {
-            const TPictureSet& s = show.Current();
-            trace << tick << ',' << show.FCurrent << ',' << static_cast<int>(s.FState) << ','
-                  << s.FAlpha << ',' << s.FTextAlpha << ',' << s.FLeft << ',' << s.FTop << ','
-                  << show.FTitleCountdown << '\n';
+            const ShowSnapshot s = session.Snapshot();
+            trace << tick << ',' << s.set << ',' << static_cast<int>(s.state) << ',' << s.alpha
+                  << ',' << s.textAlpha << ',' << s.left << ',' << s.top << ',' << s.countdown
+                  << '\n';
         }
-        session.Tick(surface, canvas);
+        if (eightBit) {
+            session.TickEightBit(*eightBit, surface, canvas);
+        } else {
+            session.Tick(surface, canvas);
+        }
         if (o.frames && tick >= o.frames->first) {
             char name[32];
             std::snprintf(name, sizeof name, "frame-%06ld.png", tick);

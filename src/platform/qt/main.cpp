@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <chrono>
 #include <thread>
 #include <cstdio>
@@ -13,8 +14,8 @@
 
 #include "app/program_entry.h"
 #include "app/settings_location.h"
+#include "platform/qt/music_player.h"
 #include "platform/qt/saver_window.h"
-#include "platform/qt/sdl_music_player.h"
 #include "platform/qt/setup_entry.h"
 #include "saver/built_in_content.h"
 #include "settings/settings_file.h"
@@ -23,7 +24,7 @@
 #define RAVELMOOR_VERSION "unknown"
 #endif
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 namespace {
 
 constexpr const char* kHelp =
@@ -69,10 +70,12 @@ bool XServerReachable() {
 
 // The windows the entry creates. They outlive the message loop, as the
 // program's windows do, and are destroyed when the program ends.
+// Declared in the order they are needed, so they go in the reverse one.
 struct Windows {
     ShowContent content;
     ClockSeededRandom random;
     std::unique_ptr<SdlMusicPlayer> music;
+    std::unique_ptr<SaverSession> session;
     std::unique_ptr<SaverWindow> saver;
     std::unique_ptr<QWidget> setup;
     QObject* mainWindow = nullptr;
@@ -81,6 +84,7 @@ struct Windows {
         setup.reset();
         if (saver) saver->Finish();
         saver.reset();
+        session.reset();
         music.reset();  // closing the player ends the music
     }
 };
@@ -97,10 +101,11 @@ void ShowLastResortError(const char* message, bool canShowBox) {
 }
 
 }  // namespace
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt
 
 int main(int argc, char** argv) {
     using namespace ravelmoor;
+    using namespace ravelmoor::qt;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         if (arg == "--help") {
@@ -116,7 +121,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<QApplication> app;
     Windows windows;
     try {
-        SettingsFile settings(SettingsFilePath());
+        // The one settings file of the run: the entry's running flag, the
+        // show's speed, music and flag, the set-up dialog's values.
+        const std::filesystem::path settingsPath = SettingsFilePath();
+        SettingsFile settings(settingsPath);
         EntryPlatform platform;
         platform.initialiseFramework = [&] {
             const RunModes wanted = ExamineArguments(argc, argv);
@@ -133,12 +141,16 @@ int main(int argc, char** argv) {
         platform.createSaverWindow = [&] {
             windows.content = LoadBuiltInContent();
             windows.music = std::make_unique<SdlMusicPlayer>();
-            windows.saver = std::make_unique<SaverWindow>(SettingsFilePath(), windows.content,
-                                                          windows.music.get(), windows.random);
+            const QScreen* primary = QGuiApplication::primaryScreen();
+            const QSize screen = primary ? primary->geometry().size() : QSize(1, 1);
+            windows.session = std::make_unique<SaverSession>(
+                settings, windows.content, windows.music.get(), windows.random,
+                GeometryOf(primary, screen));
+            windows.saver = std::make_unique<SaverWindow>(*windows.session);
             if (!windows.mainWindow) windows.mainWindow = windows.saver.get();
         };
         platform.createSetupDialog = [&] {
-            windows.setup = CreateSetupDialog(SettingsFilePath());
+            windows.setup = CreateSetupDialog(settingsPath);
             if (!windows.mainWindow) windows.mainWindow = windows.setup.get();
         };
         platform.runMessageLoop = [&] {

@@ -8,13 +8,8 @@
 #include <QScreen>
 #include <algorithm>
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 namespace {
-
-ScreenGeometry GeometryOf(const QScreen* screen, QSize client) {
-    const QSize s = screen ? screen->geometry().size() : client;
-    return ScreenGeometry{s.width(), s.height(), client.width(), client.height()};
-}
 
 QRegion RegionOf(const std::vector<PixelRect>& rects) {
     QRegion region;
@@ -24,9 +19,12 @@ QRegion RegionOf(const std::vector<PixelRect>& rects) {
 
 }  // namespace
 
-SaverWindow::SaverWindow(const std::filesystem::path& settingsPath, ShowContent& content,
-                         MusicPlayer* music, PlacementRandom& random)
-    : backingStore_(this) {
+ScreenGeometry GeometryOf(const QScreen* screen, QSize client) {
+    const QSize s = screen ? screen->geometry().size() : client;
+    return ScreenGeometry{s.width(), s.height(), client.width(), client.height()};
+}
+
+SaverWindow::SaverWindow(SaverSession& session) : session_(session), backingStore_(this) {
     setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setTitle(QStringLiteral("Ravelmoor"));
     QScreen* primary = QGuiApplication::primaryScreen();
@@ -36,8 +34,6 @@ SaverWindow::SaverWindow(const std::filesystem::path& settingsPath, ShowContent&
 
     QGuiApplication::setOverrideCursor(Qt::BlankCursor);
     pointerHidden_ = true;
-    session_ = std::make_unique<SaverSession>(settingsPath, content, music, random,
-                                              GeometryOf(primary, geometry().size()));
 
     if (primary && primary->refreshRate() >= 1.0) {
         frameNanoseconds_ = static_cast<qint64>(1e9 / primary->refreshRate());
@@ -75,7 +71,7 @@ void SaverWindow::Finish() {
         QGuiApplication::restoreOverrideCursor();
         pointerHidden_ = false;
     }
-    session_->Finish();
+    session_.Finish();
 }
 
 bool SaverWindow::CanDraw() const { return isExposed() && !surface_.IsEmpty(); }
@@ -88,7 +84,7 @@ void SaverWindow::MakeSurface(QSize size) {
                            s.height(), static_cast<qsizetype>(s.width()) * 4,
                            QImage::Format_RGB32);
     backingStore_.resize(s);
-    session_->Resize(GeometryOf(screen(), s));
+    session_.Resize(GeometryOf(screen(), s));
     repaintAll_ = true;
 }
 
@@ -106,8 +102,8 @@ void SaverWindow::ScheduleNextTick() {
 void SaverWindow::Tick() {
     if (QGuiApplication::applicationState() != Qt::ApplicationActive) return;  // resumes on activation
     if (CanDraw()) {
-        session_->Tick(surface_, canvas_);
-        Present();
+        // An unchanged frame sends nothing, unless the window lost what it showed.
+        if (session_.Tick(surface_, canvas_) || repaintAll_) Present();
         ++ticks_;
     }
     ScheduleNextTick();
@@ -148,7 +144,7 @@ void SaverWindow::keyPressEvent(QKeyEvent*) { close(); }
 
 void SaverWindow::mouseMoveEvent(QMouseEvent* event) {
     const QPoint p = event->position().toPoint();
-    if (session_->MouseMoved(p.x(), p.y())) close();
+    if (session_.MouseMoved(p.x(), p.y())) close();
 }
 
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt

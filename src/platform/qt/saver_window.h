@@ -5,37 +5,33 @@
 #include <QImage>
 #include <QTimer>
 #include <QWindow>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
-#include "platform/qt/qt_text_canvas.h"
+#include "platform/qt/text_canvas.h"
 #include "saver/saver_session.h"
 
-namespace ravelmoor {
-
-class MusicPlayer;
+namespace ravelmoor::qt {
 
 // The show's full-screen window on Qt: black, frameless, pointer hidden. It
-// draws each frame into a core surface, presents only what changed, paces
-// itself to the screen's refresh rate and closes on any key or on a real
-// mouse movement.
+// runs the session it is given once per frame into a core surface, presents
+// only what changed (nothing when the frame did not change), paces itself
+// to the screen's refresh rate and closes on any key or on a real mouse
+// movement.
 class SaverWindow : public QWindow {
     Q_OBJECT
 
 public:
-    SaverWindow(const std::filesystem::path& settingsPath, ShowContent& content,
-                MusicPlayer* music, PlacementRandom& random);
+    explicit SaverWindow(SaverSession& session);
     ~SaverWindow() override;
 
     // Shows the window over the whole primary screen.
     void ShowFullScreen();
 
-    // What the window does when it goes: the running flag is written false
-    // and the pointer comes back. Throws SettingsWriteError.
+    // What the window does when it goes: the pointer comes back and the
+    // session finishes (the running flag is written false). Throws
+    // SettingsWriteError.
     void Finish();
 
-    SaverSession& Session() { return *session_; }
     qint64 TicksRun() const { return ticks_; }
 
 protected:
@@ -51,11 +47,11 @@ private:
     void MakeSurface(QSize size);
     bool CanDraw() const;
 
-    std::unique_ptr<SaverSession> session_;
+    SaverSession& session_;
     QBackingStore backingStore_;
     Surface surface_;
     QImage surfaceImage_;
-    QtTextCanvas canvas_;
+    PainterTextCanvas canvas_;
     std::vector<PixelRect> shownLastFrame_;
     bool repaintAll_ = true;
     bool pointerHidden_ = false;
@@ -68,4 +64,8 @@ private:
     qint64 ticks_ = 0;
 };
 
-}  // namespace ravelmoor
+// The size of the primary screen and of a window's drawing area as the show
+// measures them.
+ScreenGeometry GeometryOf(const QScreen* screen, QSize client);
+
+}  // namespace ravelmoor::qt

@@ -35,12 +35,8 @@ ScreenGeometry GeometryFor(int clientWidth, int clientHeight) {
 
 }  // namespace
 
-SaverWindow::SaverWindow(HINSTANCE instance, const std::filesystem::path& settingsPath,
-                         ShowContent& content, MusicPlayer* music, PlacementRandom& random)
-    : settingsPath_(settingsPath),
-      content_(content),
-      music_(music),
-      random_(random),
+SaverWindow::SaverWindow(HINSTANCE instance, SessionFactory makeSession)
+    : makeSession_(std::move(makeSession)),
       pacer_(DisplayRefreshHz()) {
     canvas_.SetTarget(&dib_);
     if (!RegisterSaverClass(instance, &SaverWindow::WindowProc)) {
@@ -116,8 +112,7 @@ void SaverWindow::OnCreate(const CREATESTRUCTW& create) {
     ShowCursor(FALSE);
     pointerHidden_ = true;
     MakeSurface(create.cx, create.cy);
-    session_ = std::make_unique<SaverSession>(settingsPath_, content_, music_, random_,
-                                              GeometryFor(dib_.Width(), dib_.Height()));
+    session_ = makeSession_(GeometryFor(dib_.Width(), dib_.Height()));
 }
 
 LRESULT SaverWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -248,8 +243,8 @@ bool SaverWindow::WantsFrames() const { return active_ && !closed_ && CanDraw();
 
 void SaverWindow::Tick() {
     if (!CanDraw()) return;
-    session_->Tick(dib_.View(), canvas_);
-    Present();
+    // An unchanged frame sends nothing, unless the window lost what it showed.
+    if (session_->Tick(dib_.View(), canvas_) || repaintAll_) Present();
     ++ticks_;
 }
 

@@ -6,13 +6,13 @@
 #include <windows.h>
 
 #include <exception>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "platform/win32/dib_surface.h"
 #include "platform/win32/frame_pacer.h"
-#include "platform/win32/gdi_text_canvas.h"
+#include "platform/win32/text_canvas.h"
 #include "saver/saver_session.h"
 
 namespace ravelmoor::win32 {
@@ -24,10 +24,13 @@ namespace ravelmoor::win32 {
 // movement.
 class SaverWindow {
 public:
+    // Makes the run's session once the window knows its size, inside the
+    // window's creation.
+    using SessionFactory = std::function<std::unique_ptr<SaverSession>(ScreenGeometry geometry)>;
+
     // Creates the window, which starts the show. Throws what the show's
     // start throws, or std::runtime_error when no window can be made.
-    SaverWindow(HINSTANCE instance, const std::filesystem::path& settingsPath,
-                ShowContent& content, MusicPlayer* music, PlacementRandom& random);
+    SaverWindow(HINSTANCE instance, SessionFactory makeSession);
     ~SaverWindow();
     SaverWindow(const SaverWindow&) = delete;
     SaverWindow& operator=(const SaverWindow&) = delete;
@@ -38,8 +41,9 @@ public:
     void Close();
     bool Closed() const { return closed_; }
 
-    // What the window does when it goes: the running flag is written false
-    // and the pointer comes back. Throws SettingsWriteError.
+    // What the window does when it goes: the pointer comes back and the
+    // session finishes (the running flag is written false). Throws
+    // SettingsWriteError.
     void Finish();
 
     // Takes the window off the screen at once, so an error box can be seen.
@@ -69,10 +73,7 @@ private:
     void ShowPointer();
 
     HWND window_ = nullptr;
-    const std::filesystem::path settingsPath_;
-    ShowContent& content_;
-    MusicPlayer* music_;
-    PlacementRandom& random_;
+    SessionFactory makeSession_;
 
     std::unique_ptr<SaverSession> session_;
     DibSurface dib_;

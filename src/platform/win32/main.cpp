@@ -10,7 +10,7 @@
 
 #include "app/program_entry.h"
 #include "app/settings_location.h"
-#include "platform/win32/mci_music_player.h"
+#include "platform/win32/music_player.h"
 #include "platform/win32/saver_window.h"
 #include "platform/win32/setup_window.h"
 #include "saver/built_in_content.h"
@@ -39,20 +39,24 @@ struct Windows {
 int Run(HINSTANCE instance) {
     Windows windows;
     try {
-        SettingsFile settings(SettingsFilePath());
+        // The one settings file of the run: the entry's running flag, the
+        // show's speed, music and flag, the set-up dialog's values.
+        const std::filesystem::path settingsPath = SettingsFilePath();
+        SettingsFile settings(settingsPath);
         EntryPlatform platform;
         platform.examineArguments = [] { return ExamineArguments(__argc, __argv); };
         platform.createSaverWindow = [&] {
             windows.content = LoadBuiltInContent();
             windows.music = std::make_unique<MciMusicPlayer>();
-            windows.saver = std::make_unique<SaverWindow>(instance, SettingsFilePath(),
-                                                          windows.content, windows.music.get(),
-                                                          windows.random);
+            windows.saver = std::make_unique<SaverWindow>(instance, [&](ScreenGeometry geometry) {
+                return std::make_unique<SaverSession>(settings, windows.content,
+                                                      windows.music.get(), windows.random, geometry);
+            });
         };
         // The set-up dialog is the main window only when no show was made
         // before it; otherwise it exists, hidden, and is never shown.
         platform.createSetupDialog = [&] {
-            windows.setup = std::make_unique<TSetupFrm>(instance, SettingsFilePath(),
+            windows.setup = std::make_unique<TSetupFrm>(instance, settingsPath,
                                                         /*mainWindow=*/!windows.saver);
         };
         platform.runMessageLoop = [&] {

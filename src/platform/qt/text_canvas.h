@@ -12,12 +12,12 @@
 
 #include "gfx/text_canvas.h"
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 
 // The text canvas on QPainter, drawing straight into the core surface's
 // memory. Point sizes are taken at 96 dots per inch, the dpi the layout was
 // made for, so text has the same pixel size on every screen.
-class QtTextCanvas : public TextCanvas {
+class PainterTextCanvas : public TextCanvas {
 public:
     void Begin(Surface& surface) override;
     void End() override;
@@ -50,4 +50,4 @@ private:
     QColor colour_ = Qt::black;
 };
 
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt

@@ -16,6 +16,9 @@ namespace ravelmoor::win32 {
 // the device from the file's extension (MIDI files go to the sequencer, WAV
 // files to the wave device). Open and close wait for the device; play asks
 // for a notification to the player's own hidden window and returns at once.
+// The device's modes as MCI reports them.
+enum class MciMode { NotReady, Stopped, Playing, Recording, Seeking, Paused, Open };
+
 class MciMusicPlayer : public MusicPlayer {
 public:
     MciMusicPlayer();
@@ -23,9 +26,13 @@ public:
     MciMusicPlayer(const MciMusicPlayer&) = delete;
     MciMusicPlayer& operator=(const MciMusicPlayer&) = delete;
 
-    void Open() override;
+    void Open(const std::string& fileName) override;
     void Play() override;
-    MusicMode Mode() noexcept override;
+    bool Stopped() noexcept override { return Mode() == MciMode::Stopped; }
+    void Close() noexcept override;
+
+    // The device's mode; NotReady when no device is open or it cannot say.
+    MciMode Mode() noexcept;
 
     // The open device, 0 when none is open.
     MCIDEVICEID Device() const { return device_; }
@@ -34,7 +41,6 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    void Close() noexcept;
     DWORD_PTR StatusItem(DWORD item);
 
     HWND window_ = nullptr;
@@ -46,8 +52,8 @@ private:
 // "Unknown error code" when it has none.
 std::string MciErrorText(MCIERROR code);
 
-// The player's mode for an MCI mode value (MCI_MODE_NOT_READY is 524, the
-// first of seven); values outside that range count as not ready.
-MusicMode MusicModeFromMci(DWORD_PTR mciMode);
+// The mode for an MCI mode value (MCI_MODE_NOT_READY is 524, the first of
+// seven); values outside that range count as not ready.
+MciMode MciModeFrom(DWORD_PTR mciMode);
 
 }  // namespace ravelmoor::win32

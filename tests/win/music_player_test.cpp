@@ -1,4 +1,4 @@
-#include "platform/win32/mci_music_player.h"
+#include "platform/win32/music_player.h"
 
 #include <gtest/gtest.h>
 
@@ -82,20 +82,20 @@ std::string ErrorOf(const std::function<void()>& action) {
 TEST(MciMusicPlayer, WithoutADeviceIsNotReadyAndRefusesToPlay) {
     MciMusicPlayer player;
     EXPECT_EQ(player.Device(), 0u);
-    EXPECT_EQ(player.Mode(), MusicMode::NotReady);
+    EXPECT_EQ(player.Mode(), MciMode::NotReady);
+    EXPECT_FALSE(player.Stopped());
     EXPECT_EQ(ErrorOf([&] { player.Play(); }), "No MCI device open");
 }
 
 TEST(MciMusicPlayer, AMissingFileFailsToOpenWithTheSystemsText) {
     TempFolder dir;
     MciMusicPlayer player;
-    player.SetFileName((dir.path() / "missing.wav").string());
-    const std::string error = ErrorOf([&] { player.Open(); });
+    const std::string error = ErrorOf([&] { player.Open((dir.path() / "missing.wav").string()); });
     EXPECT_NE(error, "<no error>");
     EXPECT_FALSE(error.empty());
     EXPECT_NE(error, "Unknown error code") << "the MCI has a text for a missing file";
     EXPECT_EQ(player.Device(), 0u);
-    EXPECT_EQ(player.Mode(), MusicMode::NotReady);
+    EXPECT_EQ(player.Mode(), MciMode::NotReady);
     EXPECT_EQ(ErrorOf([&] { player.Play(); }), "No MCI device open");
 }
 
@@ -104,9 +104,8 @@ TEST(MciMusicPlayer, AnUnknownExtensionFailsToOpen) {
     const auto path = dir.path() / "tune.xyz";
     WriteWav(path, 100);
     MciMusicPlayer player;
-    player.SetFileName(path.string());
-    EXPECT_NE(ErrorOf([&] { player.Open(); }), "<no error>");
-    EXPECT_EQ(player.Mode(), MusicMode::NotReady);
+    EXPECT_NE(ErrorOf([&] { player.Open(path.string()); }), "<no error>");
+    EXPECT_EQ(player.Mode(), MciMode::NotReady);
 }
 
 TEST(MciMusicPlayer, ErrorTextsComeFromTheSystemOrSayUnknown) {
@@ -116,15 +115,15 @@ TEST(MciMusicPlayer, ErrorTextsComeFromTheSystemOrSayUnknown) {
 }
 
 TEST(MciMusicPlayer, ModesFollowTheMciValues) {
-    EXPECT_EQ(win32::MusicModeFromMci(MCI_MODE_NOT_READY), MusicMode::NotReady);
-    EXPECT_EQ(win32::MusicModeFromMci(MCI_MODE_STOP), MusicMode::Stopped);
-    EXPECT_EQ(win32::MusicModeFromMci(MCI_MODE_PLAY), MusicMode::Playing);
-    EXPECT_EQ(win32::MusicModeFromMci(MCI_MODE_RECORD), MusicMode::Recording);
-    EXPECT_EQ(win32::MusicModeFromMci(MCI_MODE_SEEK), MusicMode::Seeking);
-    EXPECT_EQ(win32::MusicModeFromMci(MCI_MODE_PAUSE), MusicMode::Paused);
-    EXPECT_EQ(win32::MusicModeFromMci(MCI_MODE_OPEN), MusicMode::Open);
-    EXPECT_EQ(win32::MusicModeFromMci(0), MusicMode::NotReady);
-    EXPECT_EQ(win32::MusicModeFromMci(531), MusicMode::NotReady);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_NOT_READY), MciMode::NotReady);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_STOP), MciMode::Stopped);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_PLAY), MciMode::Playing);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_RECORD), MciMode::Recording);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_SEEK), MciMode::Seeking);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_PAUSE), MciMode::Paused);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_OPEN), MciMode::Open);
+    EXPECT_EQ(win32::MciModeFrom(0), MciMode::NotReady);
+    EXPECT_EQ(win32::MciModeFrom(531), MciMode::NotReady);
 }
 
 TEST(MciMusicPlayer, AWavPlaysToItsEndAndPlayStartsItAgainFromTheBeginning) {
@@ -132,23 +131,23 @@ TEST(MciMusicPlayer, AWavPlaysToItsEndAndPlayStartsItAgainFromTheBeginning) {
     const auto path = dir.path() / "tune.wav";
     WriteWav(path, 300);
     MciMusicPlayer player;
-    player.SetFileName(path.string());
-    ASSERT_NO_THROW(player.Open());
+    ASSERT_NO_THROW(player.Open(path.string()));
     EXPECT_NE(player.Device(), 0u);
-    EXPECT_EQ(player.Mode(), MusicMode::Stopped);
+    EXPECT_EQ(player.Mode(), MciMode::Stopped);
+    EXPECT_TRUE(player.Stopped());
 
     player.Play();
     // Play returns at once; the wave device then plays on its own.
-    EXPECT_TRUE(PumpUntil([&] { return player.Mode() == MusicMode::Playing; }));
-    ASSERT_TRUE(PumpUntil([&] { return player.Mode() == MusicMode::Stopped; }))
+    EXPECT_TRUE(PumpUntil([&] { return player.Mode() == MciMode::Playing; }));
+    ASSERT_TRUE(PumpUntil([&] { return player.Mode() == MciMode::Stopped; }))
         << "a 300 ms file never ended";
     EXPECT_TRUE(PumpUntil([&] { return player.NotificationsReceived() >= 1; }))
         << "the end of play was not notified to the player's window";
 
     // At its end, play rewinds: the music starts again instead of ending at once.
     player.Play();
-    EXPECT_TRUE(PumpUntil([&] { return player.Mode() == MusicMode::Playing; }));
-    EXPECT_TRUE(PumpUntil([&] { return player.Mode() == MusicMode::Stopped; }));
+    EXPECT_TRUE(PumpUntil([&] { return player.Mode() == MciMode::Playing; }));
+    EXPECT_TRUE(PumpUntil([&] { return player.Mode() == MciMode::Stopped; }));
 }
 
 TEST(MciMusicPlayer, OpeningAgainClosesTheFirstDevice) {
@@ -156,10 +155,9 @@ TEST(MciMusicPlayer, OpeningAgainClosesTheFirstDevice) {
     const auto path = dir.path() / "tune.wav";
     WriteWav(path, 200);
     MciMusicPlayer player;
-    player.SetFileName(path.string());
-    player.Open();
+    player.Open(path.string());
     const MCIDEVICEID first = player.Device();
-    player.Open();
+    player.Open(path.string());
     EXPECT_NE(player.Device(), 0u);
     // The first device is gone: the MCI no longer knows it.
     MCI_STATUS_PARMS status{};
@@ -178,10 +176,9 @@ TEST(MciMusicPlayer, DestroyingThePlayerEndsTheMusic) {
     MCIDEVICEID device = 0;
     {
         MciMusicPlayer player;
-        player.SetFileName(path.string());
-        player.Open();
+        player.Open(path.string());
         player.Play();
-        ASSERT_TRUE(PumpUntil([&] { return player.Mode() == MusicMode::Playing; }));
+        ASSERT_TRUE(PumpUntil([&] { return player.Mode() == MciMode::Playing; }));
         device = player.Device();
     }
     MCI_STATUS_PARMS status{};
@@ -200,8 +197,7 @@ TEST(MciMusicPlayer, AMidiFileOpensOnTheSequencer) {
         const auto path = dir.path() / name;
         WriteMidi(path);
         MciMusicPlayer player;
-        player.SetFileName(path.string());
-        EXPECT_EQ(ErrorOf([&] { player.Open(); }), "<no error>") << name;
+        EXPECT_EQ(ErrorOf([&] { player.Open(path.string()); }), "<no error>") << name;
         EXPECT_NE(player.Device(), 0u) << name;
         MCI_STATUS_PARMS status{};
         status.dwItem = MCI_STATUS_LENGTH;

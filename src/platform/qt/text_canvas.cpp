@@ -1,6 +1,6 @@
-#include "platform/qt/qt_text_canvas.h"
+#include "platform/qt/text_canvas.h"
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 namespace {
 
 // Far more than the captions' distinct tokens and lines; only a caller
@@ -13,7 +13,7 @@ QString Latin1(std::string_view text) {
 
 }  // namespace
 
-void QtTextCanvas::Begin(Surface& surface) {
+void PainterTextCanvas::Begin(Surface& surface) {
     surface_ = &surface;
     image_ = QImage(reinterpret_cast<uchar*>(surface.Pixels()), surface.Width(), surface.Height(),
                     static_cast<qsizetype>(surface.StridePixels()) * 4, QImage::Format_RGB32);
@@ -23,20 +23,20 @@ void QtTextCanvas::Begin(Surface& surface) {
     painter_.setBackgroundMode(brushClear_ ? Qt::TransparentMode : Qt::OpaqueMode);
 }
 
-void QtTextCanvas::End() {
+void PainterTextCanvas::End() {
     if (painter_.isActive()) painter_.end();
     image_ = QImage();
     surface_ = nullptr;
 }
 
-void QtTextCanvas::SetBrushClear(bool clear) {
+void PainterTextCanvas::SetBrushClear(bool clear) {
     brushClear_ = clear;
     if (painter_.isActive()) {
         painter_.setBackgroundMode(clear ? Qt::TransparentMode : Qt::OpaqueMode);
     }
 }
 
-void QtTextCanvas::SetFont(const FontSpec& font) {
+void PainterTextCanvas::SetFont(const FontSpec& font) {
     // Fonts are costly to resolve; the caption asks for the same one every frame.
     if (fontSpec_ != font) {
         fontSpec_ = font;
@@ -49,12 +49,12 @@ void QtTextCanvas::SetFont(const FontSpec& font) {
     if (painter_.isActive()) painter_.setFont(font_);
 }
 
-void QtTextCanvas::SetFontColour(ColourRef colour) {
+void PainterTextCanvas::SetFontColour(ColourRef colour) {
     colour_ = QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
     if (painter_.isActive()) painter_.setPen(colour_);
 }
 
-QtTextCanvas::Line& QtTextCanvas::Lookup(std::string_view text) {
+PainterTextCanvas::Line& PainterTextCanvas::Lookup(std::string_view text) {
     if (!metrics_) metrics_.emplace(font_);
     const std::string key(text);
     if (auto found = lines_.find(key); found != lines_.end()) return found->second;
@@ -64,14 +64,14 @@ QtTextCanvas::Line& QtTextCanvas::Lookup(std::string_view text) {
     return lines_.emplace(key, std::move(line)).first->second;
 }
 
-int QtTextCanvas::TextWidth(std::string_view text) { return Lookup(text).width; }
+int PainterTextCanvas::TextWidth(std::string_view text) { return Lookup(text).width; }
 
-int QtTextCanvas::TextHeight(std::string_view) {
+int PainterTextCanvas::TextHeight(std::string_view) {
     if (!metrics_) metrics_.emplace(font_);
     return metrics_->height();
 }
 
-void QtTextCanvas::TextOutAt(int x, int y, std::string_view text) {
+void PainterTextCanvas::TextOutAt(int x, int y, std::string_view text) {
     if (!painter_.isActive() || text.empty()) return;
     Line& line = Lookup(text);
     if (!line.text) {
@@ -89,4 +89,4 @@ void QtTextCanvas::TextOutAt(int x, int y, std::string_view text) {
     surface_->NoteDrawn(area.x(), area.y(), area.width(), area.height());
 }
 
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt

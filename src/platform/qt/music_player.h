@@ -6,10 +6,11 @@
 
 typedef struct _Mix_Music Mix_Music;
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 
 // Background music through SDL2_mixer's audio subsystem: WAV directly,
-// MIDI through FluidSynth with Debian's General MIDI sound font.
+// MIDI through FluidSynth with Debian's General MIDI sound font. The audio
+// device is opened with the first file and kept until the player goes.
 class SdlMusicPlayer : public MusicPlayer {
 public:
     SdlMusicPlayer() = default;
@@ -17,19 +18,19 @@ public:
     SdlMusicPlayer(const SdlMusicPlayer&) = delete;
     SdlMusicPlayer& operator=(const SdlMusicPlayer&) = delete;
 
-    void Open() override;
+    void Open(const std::string& fileName) override;
     void Play() override;
-    MusicMode Mode() noexcept override;
+    bool Stopped() noexcept override;
+    void Close() noexcept override;
 
 private:
-    void Close() noexcept;
-
     Mix_Music* music_ = nullptr;
     bool audioOpen_ = false;
 };
 
 // The kind of music a file holds, judged from its name and its first bytes.
 enum class MusicFileKind { Midi, Wav, Unsupported };
-MusicFileKind IdentifyMusicFile(const std::string& path);
+MusicFileKind IdentifyMusicFile(const std::string& path, const unsigned char* head,
+                                std::size_t size);
 
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt

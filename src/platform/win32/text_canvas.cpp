@@ -1,4 +1,4 @@
-#include "platform/win32/gdi_text_canvas.h"
+#include "platform/win32/text_canvas.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "platform/win32/mci_music_player.h"
+#include "platform/win32/music_player.h"
 
 namespace ravelmoor::win32 {
 namespace {
@@ -29,9 +29,9 @@ std::string MciErrorText(MCIERROR code) {
     return "Unknown error code";
 }
 
-MusicMode MusicModeFromMci(DWORD_PTR mciMode) {
-    if (mciMode < MCI_MODE_NOT_READY || mciMode > MCI_MODE_OPEN) return MusicMode::NotReady;
-    return static_cast<MusicMode>(mciMode - MCI_MODE_NOT_READY);
+MciMode MciModeFrom(DWORD_PTR mciMode) {
+    if (mciMode < MCI_MODE_NOT_READY || mciMode > MCI_MODE_OPEN) return MciMode::NotReady;
+    return static_cast<MciMode>(mciMode - MCI_MODE_NOT_READY);
 }
 
 MciMusicPlayer::MciMusicPlayer() {
@@ -69,11 +69,11 @@ void MciMusicPlayer::Close() noexcept {
     device_ = 0;
 }
 
-void MciMusicPlayer::Open() {
+void MciMusicPlayer::Open(const std::string& fileName) {
     Close();
     MCI_OPEN_PARMSA open{};
     open.dwCallback = reinterpret_cast<DWORD_PTR>(window_);
-    open.lpstrElementName = FileName().c_str();
+    open.lpstrElementName = fileName.c_str();
     // No device type: the system picks it from the file's extension.
     const MCIERROR error =
         mciSendCommandA(0, MCI_OPEN, MCI_OPEN_ELEMENT | MCI_WAIT, reinterpret_cast<DWORD_PTR>(&open));
@@ -104,15 +104,15 @@ void MciMusicPlayer::Play() {
     mciSendCommandA(device_, MCI_PLAY, MCI_NOTIFY, reinterpret_cast<DWORD_PTR>(&play));
 }
 
-MusicMode MciMusicPlayer::Mode() noexcept {
-    if (device_ == 0) return MusicMode::NotReady;
+MciMode MciMusicPlayer::Mode() noexcept {
+    if (device_ == 0) return MciMode::NotReady;
     MCI_STATUS_PARMS status{};
     status.dwItem = MCI_STATUS_MODE;
     if (mciSendCommandA(device_, MCI_STATUS, MCI_STATUS_ITEM | MCI_WAIT,
                         reinterpret_cast<DWORD_PTR>(&status)) != 0) {
-        return MusicMode::NotReady;
+        return MciMode::NotReady;
     }
-    return MusicModeFromMci(status.dwReturn);
+    return MciModeFrom(status.dwReturn);
 }
 
 }  // namespace ravelmoor::win32

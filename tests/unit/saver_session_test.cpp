@@ -1,0 +1,209 @@
+#include "saver/saver_session.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <algorithm>
+#include <optional>
+
+#include "fake_text_canvas.h"
+#include "gfx/draw.h"
+#include "saver/built_in_content.h"
+#include "saver/music_player.h"
+#include "settings/settings_file.h"
+#include "temp_folder.h"
+
+namespace ravelmoor {
+namespace {
+
+// A player that records what it was asked and plays for as many checks as
+// it is told.
+class FakePlayer : public MusicPlayer {
+public:
+    void Open(const std::string& fileName) override {
+        calls.push_back("open " + fileName);
+        if (failOpen) throw MusicError("cannot open");
+        open = true;
+    }
+    void Play() override {
+        calls.push_back("play");
+        if (!open) throw MusicError("nothing open");
+        checksLeft = checksPerPlay;
+    }
+    bool Stopped() noexcept override {
+        if (!open) return false;
+        if (checksLeft > 0) {
+            --checksLeft;
+            return false;
+        }
+        return true;
+    }
+    void Close() noexcept override {
+        if (open) calls.push_back("close");
+        open = false;
+    }
+    bool failOpen = false;
+    bool open = false;
+    int checksPerPlay = 3;  // 0: a file that never plays
+    int checksLeft = 0;
+    std::vector<std::string> calls;
+};
+
+struct SessionFixture {
+    testing::TempFolder dir;
+    SettingsFile settings{dir.path() / "RAVELMOOR.INI"};
+    ShowContent content = LoadBuiltInContent();
+    FixedSeedRandom random{7};
+    FakePlayer player;
+    testing::FakeTextCanvas canvas;
+    Surface surface{640, 480};
+
+    void WriteMusic(const char* play, const char* file) {
+        if (play) settings.WriteString("MUSIC", "PLAY", play);
+        if (file) settings.WriteString("MUSIC", "FILE", file);
+    }
+    SaverSession Session() {
+        return SaverSession(settings, content, &player, random, ScreenGeometry::FullScreen(640, 480));
+    }
+};
+
+TEST(SaverSession, SpeedComesFromTheSettingsFile) {
+    const std::pair<const char*, int> cases[] = {{nullptr, 10}, {"40", 40}, {"0", 1}, {"fast", 10}};
+    for (auto [text, fadeStep] : cases) {
+        SessionFixture f;
+        if (text) f.settings.WriteString("GRAPHICS", "SPEED", text);
+        SaverSession session = f.Session();
+        EXPECT_EQ(session.GetShow().Speed().fadeStep, fadeStep) << (text ? text : "-");
+        EXPECT_EQ(session.Snapshot().countdown, 10 * (50 - fadeStep));
+    }
+}
+
+TEST(SaverSessionMusic, StartsOnlyWhenPlayIsTrueAndAFileIsNamed) {
+    struct Case {
+        const char* play;  // nullptr: key missing
+        const char* file;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {nullptr, "/m/a.mid", {}},
+        {"0", "/m/a.mid", {}},
+        {"yes", "/m/a.mid", {}},
+        {"1", "", {}},
+        {"1", nullptr, {}},
+        {"1", "/m/a.mid", {"open /m/a.mid", "play"}},
+        {"-1", "/m/a.wav", {"open /m/a.wav", "play"}},
+    };
+    for (const Case& c : cases) {
+        SessionFixture f;
+        f.WriteMusic(c.play, c.file);
+        SaverSession session = f.Session();
+        EXPECT_EQ(f.player.calls, c.calls) << (c.play ? c.play : "-") << " " << (c.file ? c.file : "-");
+    }
+}
+
+TEST(SaverSessionMusic, WithoutAPlayerTheShowRunsSilent) {
+    SessionFixture f;
+    f.WriteMusic("1", "/m/a.mid");
+    SaverSession session(f.settings, f.content, nullptr, f.random,
+                         ScreenGeometry::FullScreen(640, 480));
+    EXPECT_TRUE(session.Tick(f.surface, f.canvas));
+    EXPECT_NO_THROW(session.Finish());
+}
+
+TEST(SaverSessionMusic, FailedOpenIsSilentAndNeverRetried) {
+    SessionFixture f;
+    f.WriteMusic("1", "/missing.mid");
+    f.player.failOpen = true;
+    SaverSession session = f.Session();
+    for (int frame = 0; frame < 5; ++frame) EXPECT_NO_THROW(session.Tick(f.surface, f.canvas));
+    EXPECT_EQ(f.player.calls, (std::vector<std::string>{"open /missing.mid"}));
+}
+
+TEST(SaverSessionMusic, MusicThatPlayedStartsAgainEachTimeItStops) {
+    SessionFixture f;
+    f.WriteMusic("1", "/m/a.wav");
+    SaverSession session = f.Session();
+    // Plays for three checks, is found stopped at the fourth and played again.
+    for (int frame = 0; frame < 8; ++frame) session.Tick(f.surface, f.canvas);
+    EXPECT_EQ(f.player.calls, (std::vector<std::string>{"open /m/a.wav", "play", "play", "play"}));
+}
+
+TEST(SaverSessionMusic, MusicThatNeverPlayedIsClosedAndNotTriedAgain) {
+    SessionFixture f;
+    f.WriteMusic("1", "/m/broken.mid");
+    f.player.checksPerPlay = 0;
+    SaverSession session = f.Session();
+    for (int frame = 0; frame < 20; ++frame) session.Tick(f.surface, f.canvas);
+    EXPECT_EQ(f.player.calls, (std::vector<std::string>{"open /m/broken.mid", "play", "close"}));
+}
+
+TEST(SaverSession, FinishStopsTheMusicAndClearsTheRunningFlag) {
+    SessionFixture f;
+    f.WriteMusic("1", "/m/a.wav");
+    f.settings.WriteBool("COMMON", "IS_RUNNING", true);
+    SaverSession session = f.Session();
+    session.Tick(f.surface, f.canvas);
+    session.Finish();
+    EXPECT_FALSE(f.player.open);
+    EXPECT_FALSE(f.settings.ReadBool("COMMON", "IS_RUNNING", true));
+}
+
+// The whole show loop at a fast speed: a frame is drawn exactly when its
+// look differs from the one before, and every frame, drawn or kept, equals
+// the frame drawn afresh on a cleared surface.
+TEST(SaverSession, UnchangedFramesAreNeitherClearedNorDrawnAndStayExact) {
+    SessionFixture f;
+    f.settings.WriteInteger("GRAPHICS", "SPEED", 25);
+    SaverSession session = f.Session();
+    FixedSeedRandom referenceRandom{7};
+    Show reference(f.content, ShowSpeed::FromSetting(25), referenceRandom,
+                   ScreenGeometry::FullScreen(640, 480));
+    reference.Start();
+    Surface fresh(640, 480);
+    int drawn = 0;
+    int kept = 0;
+    std::optional<ShowLook> previous;
+    for (int tick = 0; tick < 1200; ++tick) {
+        const ShowLook look = session.GetShow().Look();
+        const int outputsBefore = static_cast<int>(f.canvas.outputs.size());
+        const bool changed = session.Tick(f.surface, f.canvas);
+        EXPECT_EQ(changed, !previous || *previous != look) << tick;
+        if (!changed) {
+            EXPECT_EQ(static_cast<int>(f.canvas.outputs.size()), outputsBefore) << tick;
+        }
+        (changed ? drawn : kept) += 1;
+        previous = look;
+
+        Fill(fresh, kBlackPixel);
+        testing::FakeTextCanvas canvas;
+        reference.Step(fresh, canvas);
+        if (tick % 7 == 0 || !changed) {
+            ASSERT_TRUE(std::equal(f.surface.Pixels(), f.surface.Pixels() + 640 * 480, fresh.Pixels()))
+                << "tick " << tick;
+        }
+    }
+    // Speed 25: each hold lasts 25 frames and the title's pause 250; both kinds
+    // of frame came up many times.
+    EXPECT_GT(kept, 400);
+    EXPECT_GT(drawn, 250);
+}
+
+TEST(SaverSession, ANewSurfaceOrSizeIsDrawnAfresh) {
+    SessionFixture f;
+    SaverSession session = f.Session();
+    for (int tick = 0; tick < 300; ++tick) session.Tick(f.surface, f.canvas);  // into the pause
+    EXPECT_FALSE(session.Tick(f.surface, f.canvas));
+    Surface other(640, 480);
+    EXPECT_TRUE(session.Tick(other, f.canvas));
+    EXPECT_FALSE(session.Tick(other, f.canvas));
+    session.Resize(ScreenGeometry::FullScreen(640, 480));
+    EXPECT_TRUE(session.Tick(other, f.canvas));
+    Surface smaller(320, 240);
+    smaller.MarkCleanOutsideDrawn();
+    EXPECT_TRUE(session.Tick(smaller, f.canvas));
+}
+
+}  // namespace
+}  // namespace ravelmoor
