@@ -9,6 +9,8 @@ packages=(
   cmake ninja-build g++ pkg-config
   # tests and benchmarks
   libgtest-dev libbenchmark-dev libpixman-1-dev clang
+  # the picture generator, whose output the tests compare with assets/
+  python3 python3-numpy python3-pil
   # the Linux program: window, dialogs, text, music, previews
   qt6-base-dev libxcb1-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libwebp-dev
   fonts-liberation fonts-dejavu-core timgm6mb-soundfont

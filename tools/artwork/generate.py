@@ -3,6 +3,7 @@
 
     /usr/bin/python3 tools/artwork/generate.py            # everything
     /usr/bin/python3 tools/artwork/generate.py set3_a logo  # just these
+    /usr/bin/python3 tools/artwork/generate.py --out DIR  # elsewhere
 
 Every scene uses fixed seeds, so running this again writes byte-identical
 files; tools/artwork/check.py verifies the results.
@@ -72,10 +73,10 @@ def render_title(path):
     bmp.write_bmp8(path, idx, pal.astype(np.uint8))
 
 
-def render(name):
+def render(name, out=ASSETS):
     (w, h), painter, kind = PICTURES[name]
     ext = ".bmp"
-    path = os.path.join(ASSETS, name + ext)
+    path = os.path.join(out, name + ext)
     if kind == "title":
         render_title(path)
         return path
@@ -93,16 +94,19 @@ def render(name):
 def main(argv=None):
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     ap.add_argument("names", nargs="*", help="pictures to render (default: all)")
+    ap.add_argument("--out", default=ASSETS, metavar="DIR",
+                    help="folder to write into (default: assets/)")
     args = ap.parse_args(argv)
     names = args.names or list(PICTURES)
     unknown = [n for n in names if n not in PICTURES]
     if unknown:
         ap.error("unknown picture(s): " + ", ".join(unknown))
-    os.makedirs(ASSETS, exist_ok=True)
+    os.makedirs(args.out, exist_ok=True)
     for n in names:
         t = time.time()
-        path = render(n)
-        print(f"{os.path.relpath(path, REPO):24s} {time.time() - t:5.1f}s")
+        path = render(n, args.out)
+        shown = os.path.relpath(path, REPO) if args.out == ASSETS else path
+        print(f"{shown:24s} {time.time() - t:5.1f}s")
 
 
 if __name__ == "__main__":

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Unit tests for the BMP writer and the quantiser.
+"""Unit tests for the BMP writer, the quantiser and the assets comparison.
 
     /usr/bin/python3 -m unittest discover -s tools/artwork -p 'test_*.py'
 """
@@ -14,6 +14,7 @@ import numpy as np
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 import bmp  # noqa: E402
+import check_regenerated  # noqa: E402
 import quantize  # noqa: E402
 
 
@@ -106,6 +107,23 @@ class Quantiser(unittest.TestCase):
         b = quantize.to_8bit(img)
         np.testing.assert_array_equal(a[0], b[0])
         np.testing.assert_array_equal(a[1], b[1])
+
+
+class AssetsComparison(unittest.TestCase):
+    def test_names_each_kind_of_mismatch(self):
+        with tempfile.TemporaryDirectory() as committed, tempfile.TemporaryDirectory() as fresh:
+            def put(d, name, data):
+                with open(os.path.join(d, name), "wb") as f:
+                    f.write(data)
+            for d in (committed, fresh):
+                put(d, "same.bmp", b"BM same")
+            put(committed, "quotations.txt", b"hand-written, never generated")
+            put(committed, "changed.bmp", b"BM 1")
+            put(fresh, "changed.bmp", b"BM 2")   # same size: only the bytes tell
+            put(committed, "dropped.bmp", b"BM")
+            put(fresh, "new.bmp", b"BM")
+            self.assertEqual(check_regenerated.compare(committed, fresh),
+                             (["changed.bmp"], ["dropped.bmp"], ["new.bmp"]))
 
 
 if __name__ == "__main__":
