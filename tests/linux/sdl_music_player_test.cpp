@@ -2,7 +2,9 @@
 // would have gone to the sound card into a file we can listen to.
 #include "platform/qt/music_player.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -127,6 +129,55 @@ TEST_F(SdlMusicPlayerTest, UnplayableFilesFailAtOpenWithoutOpeningAudio) {
         EXPECT_THROW(player.Play(), MusicError) << name;
     }
     EXPECT_FALSE(std::filesystem::exists(Raw()));
+}
+
+// Everything written to stderr while the test body runs.
+template <typename Body>
+std::string CaptureStderr(Body body) {
+    std::fflush(stderr);
+    const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                       ("ravelmoor-stderr-" + std::to_string(::getpid()));
+    const int saved = ::dup(2);
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ::dup2(file, 2);
+    ::close(file);
+    body();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    std::ifstream in(path);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::filesystem::remove(path);
+    return text;
+}
+
+// A MIDI file whose header is sound and whose track is not: the synthesizer
+// complains each time it is played, and the player lets one line through.
+TEST_F(SdlMusicPlayerTest, TheSynthesizersComplaintsComeOutAsOneLinePerFile) {
+    std::ofstream out(dir.path() / "broken-track.mid", std::ios::binary);
+    out.write("MThd\0\0\0\6\0\0\0\1\x01\xE0MTrk\0\0\x03\xE8\0\xF7\xFF\xFF\xFF\xFF\x7F", 29);
+    out << std::string(10, '\x99');
+    out.close();
+    const std::string said = CaptureStderr([&] {
+        SdlMusicPlayer player;
+        for (int open = 0; open < 2; ++open) {
+            player.Open((dir.path() / "broken-track.mid").string());
+            for (int play = 0; play < 4; ++play) {
+                player.Play();
+                const auto deadline = std::chrono::steady_clock::now() + 2s;
+                while (!player.Stopped() && std::chrono::steady_clock::now() < deadline) {
+                    std::this_thread::sleep_for(10ms);
+                }
+            }
+        }
+    });
+    int lines = 0;
+    for (std::size_t at = said.find("ravelmoor: music:"); at != std::string::npos;
+         at = said.find("ravelmoor: music:", at + 1)) {
+        ++lines;
+    }
+    EXPECT_EQ(lines, 2) << said;  // one for each time the file was opened
+    EXPECT_EQ(said.find("fluidsynth"), std::string::npos) << said;
 }
 
 TEST(MusicFileKind, IsJudgedFromTheNameAndAWellFormedHead) {

@@ -82,7 +82,7 @@ std::string ErrorOf(const std::function<void()>& action) {
 TEST(MciMusicPlayer, WithoutADeviceIsNotReadyAndRefusesToPlay) {
     MciMusicPlayer player;
     EXPECT_EQ(player.Device(), 0u);
-    EXPECT_EQ(player.Mode(), MciMode::NotReady);
+    EXPECT_EQ(player.Mode(), win32::MciMode::NotReady);
     EXPECT_FALSE(player.Stopped());
     EXPECT_EQ(ErrorOf([&] { player.Play(); }), "No MCI device open");
 }
@@ -95,7 +95,7 @@ TEST(MciMusicPlayer, AMissingFileFailsToOpenWithTheSystemsText) {
     EXPECT_FALSE(error.empty());
     EXPECT_NE(error, "Unknown error code") << "the MCI has a text for a missing file";
     EXPECT_EQ(player.Device(), 0u);
-    EXPECT_EQ(player.Mode(), MciMode::NotReady);
+    EXPECT_EQ(player.Mode(), win32::MciMode::NotReady);
     EXPECT_EQ(ErrorOf([&] { player.Play(); }), "No MCI device open");
 }
 
@@ -105,7 +105,7 @@ TEST(MciMusicPlayer, AnUnknownExtensionFailsToOpen) {
     WriteWav(path, 100);
     MciMusicPlayer player;
     EXPECT_NE(ErrorOf([&] { player.Open(path.string()); }), "<no error>");
-    EXPECT_EQ(player.Mode(), MciMode::NotReady);
+    EXPECT_EQ(player.Mode(), win32::MciMode::NotReady);
 }
 
 TEST(MciMusicPlayer, ErrorTextsComeFromTheSystemOrSayUnknown) {
@@ -115,15 +115,15 @@ TEST(MciMusicPlayer, ErrorTextsComeFromTheSystemOrSayUnknown) {
 }
 
 TEST(MciMusicPlayer, ModesFollowTheMciValues) {
-    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_NOT_READY), MciMode::NotReady);
-    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_STOP), MciMode::Stopped);
-    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_PLAY), MciMode::Playing);
-    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_RECORD), MciMode::Recording);
-    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_SEEK), MciMode::Seeking);
-    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_PAUSE), MciMode::Paused);
-    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_OPEN), MciMode::Open);
-    EXPECT_EQ(win32::MciModeFrom(0), MciMode::NotReady);
-    EXPECT_EQ(win32::MciModeFrom(531), MciMode::NotReady);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_NOT_READY), win32::MciMode::NotReady);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_STOP), win32::MciMode::Stopped);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_PLAY), win32::MciMode::Playing);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_RECORD), win32::MciMode::Recording);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_SEEK), win32::MciMode::Seeking);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_PAUSE), win32::MciMode::Paused);
+    EXPECT_EQ(win32::MciModeFrom(MCI_MODE_OPEN), win32::MciMode::Open);
+    EXPECT_EQ(win32::MciModeFrom(0), win32::MciMode::NotReady);
+    EXPECT_EQ(win32::MciModeFrom(531), win32::MciMode::NotReady);
 }
 
 TEST(MciMusicPlayer, AWavPlaysToItsEndAndPlayStartsItAgainFromTheBeginning) {
@@ -133,21 +133,21 @@ TEST(MciMusicPlayer, AWavPlaysToItsEndAndPlayStartsItAgainFromTheBeginning) {
     MciMusicPlayer player;
     ASSERT_NO_THROW(player.Open(path.string()));
     EXPECT_NE(player.Device(), 0u);
-    EXPECT_EQ(player.Mode(), MciMode::Stopped);
+    EXPECT_EQ(player.Mode(), win32::MciMode::Stopped);
     EXPECT_TRUE(player.Stopped());
 
     player.Play();
     // Play returns at once; the wave device then plays on its own.
-    EXPECT_TRUE(PumpUntil([&] { return player.Mode() == MciMode::Playing; }));
-    ASSERT_TRUE(PumpUntil([&] { return player.Mode() == MciMode::Stopped; }))
+    EXPECT_TRUE(PumpUntil([&] { return player.Mode() == win32::MciMode::Playing; }));
+    ASSERT_TRUE(PumpUntil([&] { return player.Mode() == win32::MciMode::Stopped; }))
         << "a 300 ms file never ended";
     EXPECT_TRUE(PumpUntil([&] { return player.NotificationsReceived() >= 1; }))
         << "the end of play was not notified to the player's window";
 
     // At its end, play rewinds: the music starts again instead of ending at once.
     player.Play();
-    EXPECT_TRUE(PumpUntil([&] { return player.Mode() == MciMode::Playing; }));
-    EXPECT_TRUE(PumpUntil([&] { return player.Mode() == MciMode::Stopped; }));
+    EXPECT_TRUE(PumpUntil([&] { return player.Mode() == win32::MciMode::Playing; }));
+    EXPECT_TRUE(PumpUntil([&] { return player.Mode() == win32::MciMode::Stopped; }));
 }
 
 TEST(MciMusicPlayer, OpeningAgainClosesTheFirstDevice) {
@@ -178,7 +178,7 @@ TEST(MciMusicPlayer, DestroyingThePlayerEndsTheMusic) {
         MciMusicPlayer player;
         player.Open(path.string());
         player.Play();
-        ASSERT_TRUE(PumpUntil([&] { return player.Mode() == MciMode::Playing; }));
+        ASSERT_TRUE(PumpUntil([&] { return player.Mode() == win32::MciMode::Playing; }));
         device = player.Device();
     }
     MCI_STATUS_PARMS status{};

@@ -53,10 +53,15 @@ void SayOnce(int, const char* message, void*) {
     std::fprintf(stderr, "ravelmoor: music: %s\n", message ? message : "error");
 }
 
+void SayNothing(int, const char*, void*) {}
+
 void QuietenSynthesizer() {
     static const bool done = [] {
+        // Its warnings and errors are the ones worth a line; what it says
+        // about its own start is of no use to the person looking at the show.
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
-            fluid_set_log_function(level, SayOnce, nullptr);
+            const bool trouble = level == FLUID_PANIC || level == FLUID_ERR || level == FLUID_WARN;
+            fluid_set_log_function(level, trouble ? SayOnce : SayNothing, nullptr);
         }
         return true;
     }();
@@ -84,9 +89,9 @@ int OpenRegularFile(const std::string& path) {
 MusicFileKind IdentifyMusicFile(const std::string& path, const unsigned char* head,
                                 std::size_t size) {
     const std::string ext = LowerExtension(path);
-    // The extension chooses the decoder, as on Windows; the first bytes make
-    // sure the file really is what its name says, so a broken file fails
-    // here, once, and is not handed to the synthesizer again and again.
+    // The extension chooses the decoder; the first bytes make sure the file
+    // really is what its name says, so a broken file fails here, once, and
+    // is not handed to the synthesizer again and again.
     if (ext == ".mid" || ext == ".midi") {
         if (size >= 12 && std::memcmp(head, "RIFF", 4) == 0 &&
             std::memcmp(head + 8, "RMID", 4) == 0) {
