@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 
 #include "saver/show.h"
 
@@ -111,15 +112,36 @@ void EightBitFrame::Draw(const Show& show, TextCanvas& canvas, Surface& out) {
     out.MarkAnythingAnywhere();
 
     if (!look.pictures.captionShown) return;
-    canvas.Begin(out);
-    struct EndCanvas {
-        TextCanvas& canvas;
-        ~EndCanvas() { canvas.End(); }
-    } end{canvas};
-    canvas.SetBrushClear(true);
-    canvas.SetFont(CaptionFont());
-    canvas.SetFontColour(NearestPaletteColour(palette, look.pictures.captionColour));
-    set.DrawCaption(out, canvas);
+    out.ForgetDrawn();
+    {
+        canvas.Begin(out);
+        struct EndCanvas {
+            TextCanvas& canvas;
+            ~EndCanvas() { canvas.End(); }
+        } end{canvas};
+        canvas.SetBrushClear(true);
+        canvas.SetFont(CaptionFont());
+        canvas.SetFontColour(NearestPaletteColour(palette, look.pictures.captionColour));
+        set.DrawCaption(out, canvas);
+    }
+    // A text engine smooths the letters' edges with colours between the
+    // text's and the ground's; a 256-colour display can only show the
+    // palette's, so each of those becomes its nearest palette colour.
+    std::unordered_map<Pixel, Pixel> nearest;
+    for (const PixelRect& r : out.Drawn()) {
+        for (int y = r.top; y < r.top + r.height; ++y) {
+            Pixel* row = out.Row(y);
+            for (int x = r.left; x < r.left + r.width; ++x) {
+                auto [it, added] = nearest.try_emplace(row[x], 0);
+                if (added) {
+                    const Pixel p = row[x];
+                    it->second = PixelFromColourRef(NearestPaletteColour(
+                        palette, MakeColourRef(Channel(p, 16), Channel(p, 8), Channel(p, 0))));
+                }
+                row[x] = it->second;
+            }
+        }
+    }
 }
 
 }  // namespace ravelmoor

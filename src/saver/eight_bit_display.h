@@ -79,8 +79,9 @@ ColourRef NearestPaletteColour(const DisplayPalette& palette, ColourRef wanted);
 // Draws one frame of the show as a 256-colour display shows it: index 0
 // (black) everywhere, the background's and the current set's indices by the
 // copy rule, all seen through the palette of the current set's table, and
-// the caption written in the palette colour nearest to its own. `out` is
-// the 32-bit picture of that display, the size of the frame.
+// the caption written in the palette colour nearest to its own (its smoothed
+// edges too). `out` is the 32-bit picture of that display, the size of the
+// frame: it holds no colour outside the palette.
 class EightBitFrame {
 public:
     EightBitFrame(int width, int height) : indices_(width, height) {}

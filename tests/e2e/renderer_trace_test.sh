@@ -28,3 +28,12 @@ awk -F, '$1 == 0   && !($3 == 1 && $4 == 0 && $6 == 299 && $7 == 344 && $8 == 40
 awk -F, 'NR > 1 && $2 > 0 && ($6 < 0 || $6 > 824 || $7 < 0 || $7 > 768 - 202) && $2 != 2 && $2 != 4 && $2 != 6 { exit 1 }' \
   "$work/trace.csv" || { echo "a set was placed off screen"; exit 1; }
 [ ! -e "$work/config/ravelmoor/RAVELMOOR.INI" ] || { echo "the renderer wrote the settings file"; exit 1; }
+
+# The 256-colour path: the title at full intensity, caption and all, in at
+# most 256 colours, where the 32-bit frame of the same tick has thousands.
+"$render" --size 800x600 --seed 4 --depth 8 --frames 150:150 --out "$work/eight"
+"$render" --size 800x600 --seed 4 --frames 150:150 --out "$work/full"
+eight=$(identify -format '%k' "$work/eight/frame-000150.png")
+full=$(identify -format '%k' "$work/full/frame-000150.png")
+[ "$eight" -le 256 ] && [ "$full" -gt 256 ] \
+  || { echo "--depth 8 drew $eight colours (the 32-bit frame $full)"; exit 1; }
