@@ -9,17 +9,18 @@ namespace ravelmoor {
 // and only a position that differs from it in both x and y counts.
 class PointerWatch {
 public:
-    void Reset() { FMouseX = FMouseY = -1; }
+    void Reset() { mouseX_ = mouseY_ = -1; }
 
     // True when the saver should close.
     bool Moved(std::int32_t x, std::int32_t y) {
-        if (FMouseX == -1) FMouseX = x;
-        if (FMouseY == -1) FMouseY = y;
-        return x != FMouseX && y != FMouseY;
+        if (mouseX_ == -1) mouseX_ = x;
+        if (mouseY_ == -1) mouseY_ = y;
+        return x != mouseX_ && y != mouseY_;
     }
 
-    std::int32_t FMouseX = -1;
-    std::int32_t FMouseY = -1;
+private:
+    std::int32_t mouseX_ = -1;
+    std::int32_t mouseY_ = -1;
 };
 
 }  // namespace ravelmoor

@@ -205,5 +205,35 @@ TEST(SaverSession, ANewSurfaceOrSizeIsDrawnAfresh) {
     EXPECT_TRUE(session.Tick(smaller, f.canvas));
 }
 
+// The mouse rule: the first position is remembered; only a position that
+// differs from it in both x and y ends the show.
+TEST(PointerWatch, OnlyAMoveOnBothAxesFromTheFirstPositionCounts) {
+    struct Case {
+        std::vector<std::pair<int, int>> moves;
+        bool closes;  // at the last move
+    };
+    const Case cases[] = {
+        {{{100, 100}}, false},
+        {{{100, 100}, {100, 300}}, false},
+        {{{100, 100}, {300, 100}, {100, 300}}, false},
+        {{{100, 100}, {101, 101}}, true},
+        {{{0, 0}, {5, 5}}, true},
+        {{{100, 100}, {300, 300}, {100, 100}}, false},  // back at the start
+    };
+    for (const Case& c : cases) {
+        PointerWatch watch;
+        watch.Reset();
+        bool closes = false;
+        for (auto [x, y] : c.moves) closes = watch.Moved(x, y);
+        EXPECT_EQ(closes, c.closes) << c.moves.size() << " moves";
+    }
+    PointerWatch watch;
+    watch.Reset();
+    watch.Moved(10, 10);
+    watch.Reset();  // a new run remembers a new first position
+    EXPECT_FALSE(watch.Moved(50, 50));
+    EXPECT_TRUE(watch.Moved(60, 60));
+}
+
 }  // namespace
 }  // namespace ravelmoor
