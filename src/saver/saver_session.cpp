@@ -90,6 +90,15 @@ bool SaverSession::Tick(Surface& backSurface, TextCanvas& canvas) {
     return !sameFrame;
 }
 
+int SaverSession::UnchangedTicksAhead(int limit) const {
+    if (!musicFile_.empty() || !lookOnSurface_) return 0;
+    return show_.TicksShowing(*lookOnSurface_, limit);
+}
+
+void SaverSession::SkipUnchangedTicks(int count) {
+    for (int i = 0; i < count; ++i) show_.Advance();
+}
+
 void SaverSession::TickEightBit(EightBitFrame& frame, Surface& out, TextCanvas& canvas) {
     CheckMusic();
     frame.Draw(show_, canvas, out);

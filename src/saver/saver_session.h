@@ -37,6 +37,16 @@ public:
     // platform tests that it can draw before.
     bool Tick(Surface& backSurface, TextCanvas& canvas);
 
+    // How many of the coming ticks, from the next one on, would leave the
+    // back surface as it is (at most `limit`), so a platform may sleep
+    // through them and run them at once with SkipUnchangedTicks. None while
+    // music plays: its restart is checked every tick.
+    int UnchangedTicksAhead(int limit) const;
+
+    // Runs `count` ticks that UnchangedTicksAhead promised leave the surface
+    // as it is: the show's step alone, nothing drawn.
+    void SkipUnchangedTicks(int count);
+
     // One frame as a display in a 256-colour mode shows it, drawn whole into
     // `out`, then the show's step.
     void TickEightBit(EightBitFrame& frame, Surface& out, TextCanvas& canvas);

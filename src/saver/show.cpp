@@ -73,8 +73,9 @@ void Show::Advance() {
     }
 }
 
-ShowLook Show::Look() const {
-    const PictureSet& s = Current();
+ShowLook Show::Look() const { return LookWith(Current()); }
+
+ShowLook Show::LookWith(const PictureSet& s) const {
     ShowLook look;
     look.set = current_;
     look.left = s.Left();
@@ -83,6 +84,21 @@ ShowLook Show::Look() const {
     look.backgroundShown = BackgroundShown();
     look.backgroundLeft = look.backgroundShown ? BackgroundLeft() : 0;
     return look;
+}
+
+int Show::TicksShowing(const ShowLook& look, int limit) const {
+    PictureSet set = Current();  // a copy that runs ahead of the show
+    std::int32_t countdown = titleCountdown_;
+    int ticks = 0;
+    while (ticks < limit && LookWith(set) == look) {
+        ++ticks;
+        set.Advance(speed_);
+        if (set.State() == PictureSetState::Finished) {
+            if (countdown <= 0) break;  // this tick's step changes set
+            countdown -= 1;
+        }
+    }
+    return ticks;
 }
 
 ShowSnapshot Show::Snapshot() const {

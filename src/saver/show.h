@@ -78,6 +78,11 @@ public:
     ShowLook Look() const;
     ShowSnapshot Snapshot() const;
 
+    // How many of the coming ticks, from the next one on, draw `look`, at
+    // most `limit`. Counted without moving the show: it stops at the tick
+    // that changes set, since placing the next set draws random numbers.
+    int TicksShowing(const ShowLook& look, int limit) const;
+
     void SetGeometry(ScreenGeometry geometry) { geometry_ = geometry; }
     const ScreenGeometry& Geometry() const { return geometry_; }
     const ShowSpeed& Speed() const { return speed_; }
@@ -89,6 +94,7 @@ public:
 
 private:
     PictureSet& CurrentSet() { return sets_[static_cast<std::size_t>(current_)]; }
+    ShowLook LookWith(const PictureSet& set) const;
     bool BackgroundShown() const;
     std::int32_t BackgroundLeft() const;
 

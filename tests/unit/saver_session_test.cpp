@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <algorithm>
@@ -188,6 +189,53 @@ TEST(SaverSession, UnchangedFramesAreNeitherClearedNorDrawnAndStayExact) {
     // of frame came up many times.
     EXPECT_GT(kept, 400);
     EXPECT_GT(drawn, 250);
+}
+
+// A platform may sleep through the ticks that change nothing and run them at
+// once: the promised ticks are indeed unchanged, the tick after them draws,
+// and a session that skipped them stands exactly where one that ticked them
+// does, with the same frame.
+TEST(SaverSession, UnchangedTicksAheadCanBeSkippedWithoutAnyDifference) {
+    SessionFixture f;
+    f.settings.WriteInteger("GRAPHICS", "SPEED", 25);
+    SaverSession ticked = f.Session();
+    FixedSeedRandom otherRandom{7};
+    SaverSession skipping(f.settings, f.content, nullptr, otherRandom,
+                          ScreenGeometry::FullScreen(640, 480));
+    Surface other(640, 480);
+    int ticks = 0;
+    int skipped = 0;
+    while (ticks < 2500) {
+        const int quiet = ticked.UnchangedTicksAhead(1000);
+        ASSERT_EQ(skipping.UnchangedTicksAhead(1000), quiet) << ticks;
+        for (int i = 0; i < quiet; ++i) ASSERT_FALSE(ticked.Tick(f.surface, f.canvas)) << ticks + i;
+        skipping.SkipUnchangedTicks(quiet);
+        ticks += quiet;
+        skipped += quiet;
+        const ShowSnapshot a = ticked.Snapshot();
+        const ShowSnapshot b = skipping.Snapshot();
+        ASSERT_EQ(std::tie(a.set, a.state, a.alpha, a.textAlpha, a.left, a.top, a.countdown),
+                  std::tie(b.set, b.state, b.alpha, b.textAlpha, b.left, b.top, b.countdown))
+            << ticks;
+        ASSERT_TRUE(ticked.Tick(f.surface, f.canvas)) << ticks;
+        ASSERT_TRUE(skipping.Tick(other, f.canvas)) << ticks;
+        ASSERT_TRUE(std::equal(f.surface.Pixels(), f.surface.Pixels() + 640 * 480, other.Pixels()))
+            << ticks;
+        ++ticks;
+    }
+    EXPECT_GT(skipped, 1000);  // two loops at speed 25 hold still for over half their ticks
+    EXPECT_EQ(ticked.UnchangedTicksAhead(3), std::min(3, ticked.UnchangedTicksAhead(1000)));
+}
+
+TEST(SaverSession, NoTicksAreSkippedWhileMusicPlays) {
+    SessionFixture f;
+    f.WriteMusic("1", "/m/a.wav");
+    f.player.checksPerPlay = 1'000'000;
+    SaverSession session = f.Session();
+    for (int tick = 0; tick < 400; ++tick) {
+        session.Tick(f.surface, f.canvas);
+        ASSERT_EQ(session.UnchangedTicksAhead(1000), 0) << tick;
+    }
 }
 
 TEST(SaverSession, ANewSurfaceOrSizeIsDrawnAfresh) {

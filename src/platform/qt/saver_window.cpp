@@ -45,7 +45,11 @@ SaverWindow::SaverWindow(SaverSession& session) : session_(session), backingStor
     // where it stopped when this one is active again.
     connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
             [this](Qt::ApplicationState state) {
-                if (state == Qt::ApplicationActive && !timer_.isActive()) ScheduleNextTick();
+                if (state != Qt::ApplicationActive) {
+                    EndSleep();
+                } else if (!timer_.isActive()) {
+                    ScheduleNextTick();
+                }
             });
 }
 
@@ -79,6 +83,9 @@ bool SaverWindow::CanDraw() const { return isExposed() && !surface_.IsEmpty(); }
 void SaverWindow::MakeSurface(QSize size) {
     const QSize s = size.expandedTo(QSize(1, 1));
     if (s.width() == surface_.Width() && s.height() == surface_.Height()) return;
+    // The ticks slept through so far are spent; the new surface is drawn
+    // at the next frame.
+    const bool wasSleeping = EndSleep();
     surface_ = Surface(s.width(), s.height());
     surfaceImage_ = QImage(reinterpret_cast<const uchar*>(surface_.Pixels()), s.width(),
                            s.height(), static_cast<qsizetype>(s.width()) * 4,
@@ -86,6 +93,7 @@ void SaverWindow::MakeSurface(QSize size) {
     backingStore_.resize(s);
     session_.Resize(GeometryOf(screen(), s));
     repaintAll_ = true;
+    if (wasSleeping) ScheduleNextTick();
 }
 
 void SaverWindow::ScheduleNextTick() {
@@ -95,12 +103,42 @@ void SaverWindow::ScheduleNextTick() {
     // rather than running frames back to back to catch up.
     nextTickAt_ += frameNanoseconds_;
     if (nextTickAt_ < now) nextTickAt_ = now;
+    // Most of the show stands still (the pause after the title, every
+    // hold). Ticks that would leave the screen as it is are slept through
+    // and run at once when the next frame that differs is due, so a still
+    // show costs one wake a second instead of one a frame. Input, exposure
+    // and resizing still arrive as events.
+    sleptTicks_ = CanDraw() ? session_.UnchangedTicksAhead(kMostTicksSleptThrough) : 0;
+    nextTickAt_ += sleptTicks_ * frameNanoseconds_;
     const qint64 waitMs = (nextTickAt_ - now) / 1'000'000;
     timer_.start(static_cast<int>(std::max<qint64>(0, waitMs)));
 }
 
+bool SaverWindow::EndSleep() {
+    if (sleptTicks_ == 0 || !timer_.isActive()) return false;
+    timer_.stop();
+    // The ticks slept through are due one frame apart, the last one frame
+    // before the wake; those whose time has come are run now.
+    const qint64 firstDue = nextTickAt_ - sleptTicks_ * frameNanoseconds_;
+    const qint64 now = clock_.nsecsElapsed();
+    const qint64 due = now < firstDue ? 0 : std::min<qint64>(sleptTicks_, (now - firstDue) / frameNanoseconds_ + 1);
+    session_.SkipUnchangedTicks(static_cast<int>(due));
+    ticks_ += due;
+    nextTickAt_ = firstDue + (due - 1) * frameNanoseconds_;
+    sleptTicks_ = 0;
+    return true;
+}
+
 void SaverWindow::Tick() {
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive) return;  // resumes on activation
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
+        EndSleep();
+        return;  // resumes on activation
+    }
+    if (sleptTicks_ > 0) {
+        session_.SkipUnchangedTicks(sleptTicks_);
+        ticks_ += sleptTicks_;
+        sleptTicks_ = 0;
+    }
     if (CanDraw()) {
         // An unchanged frame sends nothing, unless the window lost what it showed.
         if (session_.Tick(surface_, canvas_) || repaintAll_) Present();
@@ -134,7 +172,11 @@ void SaverWindow::Present() {
 void SaverWindow::exposeEvent(QExposeEvent*) {
     if (isExposed()) {
         repaintAll_ = true;
-        if (!timer_.isActive()) ScheduleNextTick();
+        if (!timer_.isActive()) {
+            ScheduleNextTick();
+        } else if (sleptTicks_ > 0) {
+            Present();  // the surface holds the frame of every tick slept through
+        }
     }
 }
 

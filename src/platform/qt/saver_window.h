@@ -43,6 +43,9 @@ protected:
 private:
     void Tick();
     void ScheduleNextTick();
+    // Ends a sleep through unchanged ticks early: the ticks due by now are
+    // run, the rest are not. Returns whether there was one.
+    bool EndSleep();
     void Present();
     void MakeSurface(QSize size);
     bool CanDraw() const;
@@ -62,6 +65,9 @@ private:
     qint64 frameNanoseconds_ = 16'666'667;
     qint64 nextTickAt_ = 0;
     qint64 ticks_ = 0;
+    int sleptTicks_ = 0;  // unchanged ticks the pending timer stands for
+
+    static constexpr int kMostTicksSleptThrough = 60;
 };
 
 // The size of the primary screen and of a window's drawing area as the show
