@@ -73,6 +73,17 @@ visible=$(xdotool search --onlyvisible --class ravelmoor 2>/dev/null | wc -l)
 xdotool key a
 wait_until 10 gone "$SAVER_PID" || fail "a key did not close the show"
 
+echo "--- a named pipe as the music file: the show runs silent and ends as usual"
+mkfifo "$work/music.wav"
+printf '[MUSIC]\nPLAY=1\nFILE=%s\n' "$work/music.wav" >> "$ini"
+start_saver /s
+wait_until 20 title_matches || fail "the show with a pipe for music never showed its title"
+xdotool key a
+wait_until 10 gone "$SAVER_PID" || fail "a key did not close the show with a pipe for music"
+[ "$(exit_code_of "$SAVER_PID")" = 0 ] || fail "the show with a pipe for music ended with an error"
+[ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the show with a pipe for music"
+sed -i '/^\[MUSIC\]/,$d' "$ini"
+
 echo "--- no switch, /p and /a open nothing"
 for args in "" "/p 1234" "/a"; do
   # shellcheck disable=SC2086

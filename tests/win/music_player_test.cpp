@@ -108,6 +108,19 @@ TEST(MciMusicPlayer, AnUnknownExtensionFailsToOpen) {
     EXPECT_EQ(player.Mode(), win32::MciMode::NotReady);
 }
 
+// A named pipe is no music file: the open is refused at once instead of
+// waiting for a writer.
+TEST(MciMusicPlayer, APipeNamedAsTheMusicFileIsRefused) {
+    const char* name = "\\\\.\\pipe\\ravelmoor-music-test.wav";
+    const HANDLE pipe = CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
+                                         0, nullptr);
+    ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
+    MciMusicPlayer player;
+    EXPECT_EQ(ErrorOf([&] { player.Open(name); }), std::string("Not a file on a disk: ") + name);
+    EXPECT_EQ(player.Device(), 0u);
+    CloseHandle(pipe);
+}
+
 TEST(MciMusicPlayer, ErrorTextsComeFromTheSystemOrSayUnknown) {
     EXPECT_EQ(win32::MciErrorText(MCIERR_FILE_NOT_FOUND).empty(), false);
     EXPECT_NE(win32::MciErrorText(MCIERR_FILE_NOT_FOUND), "Unknown error code");

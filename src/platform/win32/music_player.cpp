@@ -21,6 +21,19 @@ ATOM RegisterPlayerClass(WNDPROC procedure) {
     return atom;
 }
 
+// Only a file on a disk is music: a pipe or a device named as the music file
+// could hold the device's open until something writes to it. A name that
+// does not open at all is left to the MCI, which says why in its own words.
+void RefuseAnythingButAFile(const std::string& fileName) {
+    const HANDLE file = CreateFileA(fileName.c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    const DWORD type = GetFileType(file);
+    CloseHandle(file);
+    if (type != FILE_TYPE_DISK) throw MusicError("Not a file on a disk: " + fileName);
+}
+
 }  // namespace
 
 std::string MciErrorText(MCIERROR code) {
@@ -71,6 +84,7 @@ void MciMusicPlayer::Close() noexcept {
 
 void MciMusicPlayer::Open(const std::string& fileName) {
     Close();
+    RefuseAnythingButAFile(fileName);
     MCI_OPEN_PARMSA open{};
     open.dwCallback = reinterpret_cast<DWORD_PTR>(window_);
     open.lpstrElementName = fileName.c_str();
