@@ -37,3 +37,19 @@ eight=$(identify -format '%k' "$work/eight/frame-000150.png")
 full=$(identify -format '%k' "$work/full/frame-000150.png")
 [ "$eight" -le 256 ] && [ "$full" -gt 256 ] \
   || { echo "--depth 8 drew $eight colours (the 32-bit frame $full)"; exit 1; }
+
+# SPEED values at the top of the integer range: every hold and the pause end
+# at once, so the title runs 3 ticks and each other set 5, and the show goes
+# round instead of freezing on its title.
+for speed in 214748415 300000000 0x7FFFFFFF; do
+  mkdir -p "$work/config/ravelmoor"
+  printf '[GRAPHICS]\nSPEED=%s\n' "$speed" > "$work/config/ravelmoor/RAVELMOOR.INI"
+  "$render" --size 1024x768 --seed 7 --trace "$work/fast.csv" --ticks 80
+  runs=$(awk -F, 'NR > 1 { if (NR == 2 || $2 != prev) { if (NR > 2) print prev ":" n; prev = $2; n = 0 } n++ }
+                  END { print prev ":" n }' "$work/fast.csv" | tr '\n' ' ')
+  case "$runs" in
+    "0:3 1:5 2:5 3:5 4:5 5:5 6:5 7:5 0:3 1:5 "*) ;;
+    *) echo "SPEED=$speed: unexpected set runs: $runs"; exit 1 ;;
+  esac
+done
+rm -f "$work/config/ravelmoor/RAVELMOOR.INI"
