@@ -2,22 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/settings_names.h"
-#include "scratch_folder.h"
 #include "settings/settings_error.h"
 #include "settings/settings_file.h"
+#include "temp_folder.h"
 
 namespace ravelmoor {
 namespace {
 
 namespace names = settings_names;
-using dialog_tests::ReadWholeFile;
-using dialog_tests::ScratchFolder;
-using dialog_tests::WriteWholeFile;
+using testing::TempFolder;
+using testing::ReadWholeFile;
+using testing::WriteWholeFile;
+
+// A settings file made new takes the system's own line ends; one that
+// exists keeps its own.
+#if defined(_WIN32)
+constexpr std::string_view kNewLine = "\r\n";
+#else
+constexpr std::string_view kNewLine = "\n";
+#endif
+
+std::string Lines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (const std::string_view line : lines) {
+        text += line;
+        text += kNewLine;
+    }
+    return text;
+}
 
 // A set-up window without widgets: the logic over a settings file in a
 // scratch folder, a record of closes, and folders that exist only when a
@@ -51,7 +70,7 @@ protected:
         return c;
     }
 
-    ScratchFolder folder_;
+    TempFolder folder_;
     std::filesystem::path settingsPath_;
     int closes_ = 0;
     std::set<std::string> existing_;
@@ -138,7 +157,8 @@ TEST_F(SetupLogicTest, OkWritesFilePlayAndSpeedBeforeItClosesTheWindow) {
     SetupControls ignored;
     logic.FormCreate(ignored);
     logic.OkBtnClick(c);
-    EXPECT_EQ(fileAtClose, "[MUSIC]\nFILE=/music/hall.wav\nPLAY=0\n[GRAPHICS]\nSPEED=17\n");
+    EXPECT_EQ(fileAtClose,
+              Lines({"[MUSIC]", "FILE=/music/hall.wav", "PLAY=0", "[GRAPHICS]", "SPEED=17"}));
 }
 
 TEST_F(SetupLogicTest, ChoosingAFileWritesItsFolderAtOnceAndCancelKeepsTheRest) {
@@ -322,7 +342,7 @@ TEST(FolderPart, TheDefaultSeparatorsAreThisSystemsOwn) {
 }
 
 TEST(FolderExistsOnDisk, TellsFoldersFromFilesAndFromNothing) {
-    ScratchFolder folder;
+    TempFolder folder;
     WriteWholeFile(folder.path() / "file.mid", "x");
     EXPECT_TRUE(FolderExistsOnDisk(folder.path().string()));
     EXPECT_TRUE(FolderExistsOnDisk(folder.path().string() + "/"));
