@@ -17,8 +17,8 @@ namespace ravelmoor {
 namespace {
 
 namespace names = settings_names;
-using testing::TempFolder;
 using testing::ReadWholeFile;
+using testing::TempFolder;
 using testing::WriteWholeFile;
 
 // A settings file made new takes the system's own line ends; one that
@@ -66,7 +66,7 @@ protected:
 
     SetupControls Created() {
         SetupControls c;
-        logic_.FormCreate(c);
+        logic_.Load(c);
         return c;
     }
 
@@ -117,7 +117,7 @@ TEST_F(SetupLogicTest, PlayTrueWithoutAFileIsTickedButDisabledAndOkStoresItAgain
     EXPECT_TRUE(c.playMusicTicked);
     EXPECT_FALSE(c.playMusicEnabled);
 
-    logic_.OkBtnClick(c);
+    logic_.Accept(c);
     const SettingsFile file = File();
     EXPECT_EQ(file.ReadString(names::kMusic, names::kFile, "missing"), "");
     EXPECT_EQ(file.ReadString(names::kMusic, names::kPlay, ""), "1");
@@ -135,7 +135,7 @@ TEST_P(SetupSpeedTest, TheBarHoldsTheStoredSpeedInsideOneToTwentyFiveAndOkWrites
     Write("[GRAPHICS]\nSPEED=" + GetParam().stored + "\n");
     const SetupControls c = Created();
     EXPECT_EQ(c.speedPosition, GetParam().shown);
-    logic_.OkBtnClick(c);
+    logic_.Accept(c);
     EXPECT_EQ(File().ReadString(names::kGraphics, names::kSpeed, ""),
               std::to_string(GetParam().shown));
 }
@@ -155,8 +155,8 @@ TEST_F(SetupLogicTest, OkWritesFilePlayAndSpeedBeforeItClosesTheWindow) {
     std::string fileAtClose;
     SetupLogic logic(settingsPath_, [&] { fileAtClose = Bytes(); });
     SetupControls ignored;
-    logic.FormCreate(ignored);
-    logic.OkBtnClick(c);
+    logic.Load(ignored);
+    logic.Accept(c);
     EXPECT_EQ(fileAtClose,
               Lines({"[MUSIC]", "FILE=/music/hall.wav", "PLAY=0", "[GRAPHICS]", "SPEED=17"}));
 }
@@ -164,14 +164,14 @@ TEST_F(SetupLogicTest, OkWritesFilePlayAndSpeedBeforeItClosesTheWindow) {
 TEST_F(SetupLogicTest, ChoosingAFileWritesItsFolderAtOnceAndCancelKeepsTheRest) {
     Write("[GRAPHICS]\nSPEED=7\n[MUSIC]\nPLAY=0\nFILE=\n");
     SetupControls c = Created();
-    logic_.SelectMusicBtnClick(c, Picker(std::string("/tunes/night/owl.mid")));
+    logic_.ChooseMusicFile(c, Picker(std::string("/tunes/night/owl.mid")));
 
     EXPECT_EQ(c.musicFileText, "/tunes/night/owl.mid");
     EXPECT_TRUE(c.playMusicTicked);
     EXPECT_TRUE(c.playMusicEnabled);
     EXPECT_EQ(File().ReadString(names::kMusic, names::kPath, ""), "/tunes/night/");
 
-    logic_.CancelBtnClick();
+    logic_.Cancel();
     EXPECT_EQ(closes_, 1);
     EXPECT_EQ(Bytes(), "[GRAPHICS]\nSPEED=7\n[MUSIC]\nPLAY=0\nFILE=\nPATH=/tunes/night/\n");
 }
@@ -180,11 +180,11 @@ TEST_F(SetupLogicTest, ClearThenCancelWritesNothing) {
     const std::string before = "[MUSIC]\nFILE=/music/castle.mid\nPLAY=1\n";
     Write(before);
     SetupControls c = Created();
-    logic_.ClearBtnClick(c);
+    logic_.Clear(c);
     EXPECT_EQ(c.musicFileText, "");
     EXPECT_FALSE(c.playMusicTicked);
     EXPECT_FALSE(c.playMusicEnabled);
-    logic_.CancelBtnClick();
+    logic_.Cancel();
     EXPECT_EQ(closes_, 1);
     EXPECT_EQ(Bytes(), before);
 }
@@ -192,8 +192,8 @@ TEST_F(SetupLogicTest, ClearThenCancelWritesNothing) {
 TEST_F(SetupLogicTest, ClearThenOkWritesAnEmptyFileAndPlayFalse) {
     Write("[MUSIC]\nFILE=/music/castle.mid\nPLAY=1\n");
     SetupControls c = Created();
-    logic_.ClearBtnClick(c);
-    logic_.OkBtnClick(c);
+    logic_.Clear(c);
+    logic_.Accept(c);
     const SettingsFile file = File();
     EXPECT_EQ(file.ReadString(names::kMusic, names::kFile, "missing"), "");
     EXPECT_EQ(file.ReadString(names::kMusic, names::kPlay, ""), "0");
@@ -205,7 +205,7 @@ TEST_F(SetupLogicTest, ACancelledPickerChangesNeitherControlsNorSettings) {
     Write(before);
     SetupControls c = Created();
     const SetupControls shown = c;
-    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(pickerFolders_.size(), 1u);
     EXPECT_EQ(c.musicFileText, shown.musicFileText);
     EXPECT_EQ(c.playMusicTicked, shown.playMusicTicked);
@@ -216,7 +216,7 @@ TEST_F(SetupLogicTest, ACancelledPickerChangesNeitherControlsNorSettings) {
 TEST_F(SetupLogicTest, AnEmptyChoiceEmptiesTheTextAndWritesNoFolder) {
     Write("[MUSIC]\nFILE=/music/castle.mid\n");
     SetupControls c = Created();
-    logic_.SelectMusicBtnClick(c, Picker(std::string()));
+    logic_.ChooseMusicFile(c, Picker(std::string()));
     EXPECT_EQ(c.musicFileText, "");
     EXPECT_TRUE(c.playMusicEnabled) << "only a non-empty choice touches the check box";
     EXPECT_EQ(Bytes(), "[MUSIC]\nFILE=/music/castle.mid\n");
@@ -226,7 +226,7 @@ TEST_F(SetupLogicTest, TheStartFolderIsTheFilesFolderAndTheStoredFolderIsNotCons
     Write("[MUSIC]\nFILE=/music/old/castle.mid\nPATH=/stored/\n");
     existing_ = {"/music/old/", "/stored/"};
     SetupControls c = Created();
-    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(asked_, std::vector<std::string>{"/music/old/"});
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{"/music/old/"});
 }
@@ -235,7 +235,7 @@ TEST_F(SetupLogicTest, AGoneFileFolderLeavesTheInitialFolderAloneEvenWithAStored
     Write("[MUSIC]\nFILE=/music/gone/castle.mid\nPATH=/stored/\n");
     existing_ = {"/stored/"};
     SetupControls c = Created();
-    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{""});
     EXPECT_EQ(logic_.InitialFolder(), "");
 }
@@ -244,7 +244,7 @@ TEST_F(SetupLogicTest, WithoutAFileTheStartFolderIsTheStoredOne) {
     Write("[MUSIC]\nPATH=/stored/\n");
     existing_ = {"/stored/"};
     SetupControls c = Created();
-    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{"/stored/"});
 }
 
@@ -252,7 +252,7 @@ TEST_F(SetupLogicTest, AFileNamedWithoutAFolderGivesNoStartFolder) {
     Write("[MUSIC]\nFILE=castle.mid\nPATH=/stored/\n");
     existing_ = {"/stored/"};
     SetupControls c = Created();
-    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_TRUE(asked_.empty()) << "an empty start folder is not looked up";
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{""});
 }
@@ -261,11 +261,11 @@ TEST_F(SetupLogicTest, AMissingStartFolderIsPassedOverAndAnEarlierFolderKept) {
     existing_ = {"/tunes/night/"};
     SetupControls c = Created();
     c.musicFileText = "/tunes/night/owl.mid";
-    logic_.SelectMusicBtnClick(c, Picker(std::string("/tunes/gone/bat.mid")));
+    logic_.ChooseMusicFile(c, Picker(std::string("/tunes/gone/bat.mid")));
     // The first click started in the file's folder; the second asks for a
     // folder that no longer exists and so starts where the first did.
     existing_.clear();
-    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(pickerFolders_, (std::vector<std::string>{"/tunes/night/", "/tunes/night/"}));
     EXPECT_EQ(asked_, (std::vector<std::string>{"/tunes/night/", "/tunes/gone/"}));
     EXPECT_EQ(c.musicFileText, "/tunes/gone/bat.mid");
@@ -275,9 +275,9 @@ TEST_F(SetupLogicTest, ARefusedOkWriteStopsTheHandlerAndKeepsTheWindowOpen) {
     WriteWholeFile(folder_.path() / "blocker", "a file where a folder should be");
     SetupLogic logic(folder_.path() / "blocker" / "RAVELMOOR.INI", [this] { ++closes_; });
     SetupControls c;
-    logic.FormCreate(c);
+    logic.Load(c);
     try {
-        logic.OkBtnClick(c);
+        logic.Accept(c);
         FAIL() << "the write should have been refused";
     } catch (const SettingsWriteError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -290,20 +290,20 @@ TEST_F(SetupLogicTest, ARefusedFolderWriteComesAfterTheControlsShowTheChoice) {
     WriteWholeFile(folder_.path() / "blocker", "a file where a folder should be");
     SetupLogic logic(folder_.path() / "blocker" / "RAVELMOOR.INI", nullptr);
     SetupControls c;
-    logic.FormCreate(c);
-    EXPECT_THROW(logic.SelectMusicBtnClick(c, Picker(std::string("/tunes/owl.wav"))),
+    logic.Load(c);
+    EXPECT_THROW(logic.ChooseMusicFile(c, Picker(std::string("/tunes/owl.wav"))),
                  SettingsWriteError);
     EXPECT_EQ(c.musicFileText, "/tunes/owl.wav");
     EXPECT_TRUE(c.playMusicTicked);
     EXPECT_TRUE(c.playMusicEnabled);
 }
 
-TEST_F(SetupLogicTest, AfterFormCloseTheSettingsFileIsReleasedAndNothingMoreIsWritten) {
+TEST_F(SetupLogicTest, AfterCloseTheSettingsFileIsReleasedAndNothingMoreIsWritten) {
     SetupControls c = Created();
-    logic_.FormClose();
+    logic_.Close();
     EXPECT_FALSE(logic_.SettingsOpen());
-    logic_.OkBtnClick(c);
-    logic_.SelectMusicBtnClick(c, Picker(std::string("/tunes/owl.mid")));
+    logic_.Accept(c);
+    logic_.ChooseMusicFile(c, Picker(std::string("/tunes/owl.mid")));
     EXPECT_FALSE(std::filesystem::exists(settingsPath_));
     EXPECT_EQ(closes_, 0);
     EXPECT_TRUE(pickerFolders_.empty());

@@ -177,24 +177,24 @@ void TSetupFrm::RunHandler(Handler&& handler) {
 
 void TSetupFrm::FormCreate() {
     SetupControls controls = ReadControls();
-    logic_.FormCreate(controls);
+    logic_.Load(controls);
     ShowControls(controls);
 }
 
 void TSetupFrm::SelectMusicBtnClick() {
-    RunHandler([this](SetupControls& c) { logic_.SelectMusicBtnClick(c, picker_); });
+    RunHandler([this](SetupControls& c) { logic_.ChooseMusicFile(c, picker_); });
 }
 
 void TSetupFrm::ClearBtnClick() {
-    RunHandler([this](SetupControls& c) { logic_.ClearBtnClick(c); });
+    RunHandler([this](SetupControls& c) { logic_.Clear(c); });
 }
 
 void TSetupFrm::OkBtnClick() {
-    RunHandler([this](SetupControls& c) { logic_.OkBtnClick(c); });
+    RunHandler([this](SetupControls& c) { logic_.Accept(c); });
 }
 
 void TSetupFrm::CancelBtnClick() {
-    RunHandler([this](SetupControls&) { logic_.CancelBtnClick(); });
+    RunHandler([this](SetupControls&) { logic_.Cancel(); });
 }
 
 void TSetupFrm::AboutBtnClick() {
@@ -213,7 +213,7 @@ void TSetupFrm::AboutBtnClick() {
 void TSetupFrm::FormClose() {
     if (closed_) return;
     closed_ = true;
-    logic_.FormClose();
+    logic_.Close();
 }
 
 void TSetupFrm::setVisible(bool visible) {

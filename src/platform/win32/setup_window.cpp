@@ -151,24 +151,24 @@ void TSetupFrm::RunHandler(Handler&& handler) {
 
 void TSetupFrm::FormCreate() {
     SetupControls controls = ReadControls();
-    logic_.FormCreate(controls);
+    logic_.Load(controls);
     ShowControls(controls);
 }
 
 void TSetupFrm::SelectMusicBtnClick() {
-    RunHandler([this](SetupControls& c) { logic_.SelectMusicBtnClick(c, Picker); });
+    RunHandler([this](SetupControls& c) { logic_.ChooseMusicFile(c, Picker); });
 }
 
 void TSetupFrm::ClearBtnClick() {
-    RunHandler([this](SetupControls& c) { logic_.ClearBtnClick(c); });
+    RunHandler([this](SetupControls& c) { logic_.Clear(c); });
 }
 
 void TSetupFrm::OkBtnClick() {
-    RunHandler([this](SetupControls& c) { logic_.OkBtnClick(c); });
+    RunHandler([this](SetupControls& c) { logic_.Accept(c); });
 }
 
 void TSetupFrm::CancelBtnClick() {
-    RunHandler([this](SetupControls&) { logic_.CancelBtnClick(); });
+    RunHandler([this](SetupControls&) { logic_.Cancel(); });
 }
 
 void TSetupFrm::AboutBtnClick() {
@@ -182,7 +182,7 @@ void TSetupFrm::AboutBtnClick() {
     if (!closed_ && IsWindowVisible(window_)) SetActiveWindow(window_);
 }
 
-void TSetupFrm::FormClose() { logic_.FormClose(); }
+void TSetupFrm::FormClose() { logic_.Close(); }
 
 void TSetupFrm::Close() {
     if (closed_) return;
