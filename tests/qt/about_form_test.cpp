@@ -95,20 +95,20 @@ TEST_F(AboutFormTest, CaptionsCreditAndAddressesComeFromTheLayoutAndItsSettings)
     EXPECT_EQ(about.Label6->pos(), QPoint(132, 124));
     EXPECT_EQ(about.Hyperlink1->text(), QStringLiteral("Visit the Ravelmoor Castle website"));
     EXPECT_EQ(about.Hyperlink2->text(), QStringLiteral("E-mail me"));
-    EXPECT_EQ(about.Hyperlink1->URL().toStdString(), about_settings::kWebsiteUrl);
-    EXPECT_EQ(about.Hyperlink2->URL().toStdString(), about_settings::kEmailUrl);
-    EXPECT_TRUE(about.Hyperlink2->URL().startsWith(QStringLiteral("mailto:")));
+    EXPECT_EQ(about.Hyperlink1->Url().toStdString(), about_settings::kWebsiteUrl);
+    EXPECT_EQ(about.Hyperlink2->Url().toStdString(), about_settings::kEmailUrl);
+    EXPECT_TRUE(about.Hyperlink2->Url().startsWith(QStringLiteral("mailto:")));
     EXPECT_EQ(about.OkBtn->text(), QStringLiteral("&Ok"));
 }
 
 TEST_F(AboutFormTest, TheLinksStartGoldAndUnderlinedWithAHandPointerAndTurnYellowUnderIt) {
     TAboutFrm about(&owner_);
-    for (THyperlink* link : {about.Hyperlink1, about.Hyperlink2}) {
+    for (qt::HyperlinkLabel* link : {about.Hyperlink1, about.Hyperlink2}) {
         EXPECT_EQ(link->FontColour(), kGold);
         EXPECT_TRUE(link->font().underline());
         EXPECT_EQ(link->font().pixelSize(), 11);
         EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
-        EXPECT_EQ(link->HyperlinkColour(), QColor(255, 255, 0));
+        EXPECT_EQ(link->HyperlinkColour(), MakeColourRef(255, 255, 0));
         EXPECT_EQ(link->HyperlinkStyle(), FontStyles(FontStyle::Underline));
         EXPECT_EQ(link->focusPolicy(), Qt::NoFocus);
     }

@@ -109,7 +109,7 @@ TEST(DialogScreenshots, AboutDialog) {
     EXPECT_GT(CountPixels(shot, QRect(112, 64, 109, 24), IsGoldish), 100) << "Screen saver";
     EXPECT_GT(CountPixels(shot, QRect(140, 108, 51, 13), IsGoldish), 40) << "Created by";
     EXPECT_GT(CountPixels(shot, about.Label6->geometry(), IsGoldish), 40) << "the author";
-    for (const THyperlink* link : {about.Hyperlink1, about.Hyperlink2}) {
+    for (const qt::HyperlinkLabel* link : {about.Hyperlink1, about.Hyperlink2}) {
         // Gold and underlined: the bottom rows carry a run of gold.
         EXPECT_GT(CountPixels(shot, link->geometry(), IsGoldish), link->width());
         EXPECT_EQ(CountPixels(shot, link->geometry(),

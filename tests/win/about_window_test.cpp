@@ -53,15 +53,15 @@ TEST_F(AboutWindow, CarriesTheLinksTheButtonAndTheCaption) {
     ASSERT_TRUE(about.Hyperlink1 && about.Hyperlink2);
     EXPECT_EQ(Text(about.Hyperlink1->Handle()), "Visit the Ravelmoor Castle website");
     EXPECT_EQ(Text(about.Hyperlink2->Handle()), "E-mail me");
-    EXPECT_EQ(about.Hyperlink1->URL, about_settings::kWebsiteUrl);
-    EXPECT_EQ(about.Hyperlink2->URL, about_settings::kEmailUrl);
-    EXPECT_EQ(about.Hyperlink2->URL.rfind("mailto:", 0), 0u);
+    EXPECT_EQ(about.Hyperlink1->Url(), about_settings::kWebsiteUrl);
+    EXPECT_EQ(about.Hyperlink2->Url(), about_settings::kEmailUrl);
+    EXPECT_EQ(about.Hyperlink2->Url().rfind("mailto:", 0), 0u);
     for (auto* link : {about.Hyperlink1.get(), about.Hyperlink2.get()}) {
         // Gold and underlined at rest; yellow and underlined under the pointer.
-        EXPECT_EQ(link->Font(), (FontLook{43775, fsUnderline}));
-        EXPECT_EQ(link->HyperlinkColour(), clYellow);
-        EXPECT_EQ(link->HyperlinkStyle(), fsUnderline);
-        EXPECT_NE(link->Cursor, nullptr);
+        EXPECT_EQ(link->Font(), (FontLook{kGold, FontStyle::Underline}));
+        EXPECT_EQ(link->HyperlinkColour(), MakeColourRef(255, 255, 0));
+        EXPECT_EQ(link->HyperlinkStyle(), FontStyle::Underline);
+        EXPECT_NE(link->Pointer(), nullptr);
     }
 }
 

@@ -79,20 +79,20 @@ TAboutFrm::TAboutFrm(QWidget* owner) : QDialog(owner, Qt::Dialog | Qt::Frameless
 
 TAboutFrm::~TAboutFrm() = default;
 
-THyperlink* TAboutFrm::MakeLink(const char* name, const QString& caption, const QString& url,
+qt::HyperlinkLabel* TAboutFrm::MakeLink(const char* name, const QString& caption, const QString& url,
                                 int left, int top) {
-    auto* link = new THyperlink(this);
+    auto* link = new qt::HyperlinkLabel(this);
     link->setObjectName(QString::fromLatin1(name));
     QFont font = look::WindowFont();
     font.setUnderline(true);
     link->setFont(font);
     link->SetFontColour(look::Gold());
-    link->SetHyperlinkColour(look::Yellow());
+    link->SetHyperlinkColour(look::ToColourRef(look::Yellow()));
     link->SetHyperlinkStyle(FontStyle::Underline);
     link->setCursor(Qt::PointingHandCursor);
     link->move(left, top);
     link->SetCaption(caption);
-    link->SetURL(url);
+    link->SetUrl(url);
     return link;
 }
 

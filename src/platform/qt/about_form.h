@@ -5,8 +5,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "controls/hyperlink.h"
 #include "platform/qt/dialog_controls.h"
+#include "platform/qt/hyperlink_label.h"
 
 namespace ravelmoor {
 
@@ -35,8 +35,8 @@ public:
     QLabel* Label5 = nullptr;
     QLabel* Label6 = nullptr;
     QLabel* Image1 = nullptr;
-    THyperlink* Hyperlink1 = nullptr;
-    THyperlink* Hyperlink2 = nullptr;
+    qt::HyperlinkLabel* Hyperlink1 = nullptr;
+    qt::HyperlinkLabel* Hyperlink2 = nullptr;
 
     void setVisible(bool visible) override;
 
@@ -44,7 +44,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    THyperlink* MakeLink(const char* name, const QString& caption, const QString& url, int left,
+    qt::HyperlinkLabel* MakeLink(const char* name, const QString& caption, const QString& url, int left,
                          int top);
 };
 

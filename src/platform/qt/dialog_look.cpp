@@ -35,8 +35,33 @@ void InstallFontSubstitutes() {
 
 }  // namespace
 
-QColor Gold() { return QColor(255, 170, 0); }
+QColor Gold() { return ToQColor(kGold); }
 QColor Yellow() { return QColor(255, 255, 0); }
+
+QColor ToQColor(ColourRef colour) {
+    return QColor(RedOf(colour), GreenOf(colour), BlueOf(colour));
+}
+
+ColourRef ToColourRef(const QColor& colour) {
+    const QColor rgb = colour.toRgb();
+    return MakeColourRef(rgb.red(), rgb.green(), rgb.blue());
+}
+
+FontStyles FontStylesOf(const QFont& font) {
+    FontStyles styles;
+    if (font.bold()) styles |= FontStyle::Bold;
+    if (font.italic()) styles |= FontStyle::Italic;
+    if (font.underline()) styles |= FontStyle::Underline;
+    if (font.strikeOut()) styles |= FontStyle::StrikeOut;
+    return styles;
+}
+
+void ApplyFontStyles(QFont& font, FontStyles styles) {
+    font.setBold(styles.Has(FontStyle::Bold));
+    font.setItalic(styles.Has(FontStyle::Italic));
+    font.setUnderline(styles.Has(FontStyle::Underline));
+    font.setStrikeOut(styles.Has(FontStyle::StrikeOut));
+}
 
 QFont WindowFont() {
     InstallFontSubstitutes();

@@ -7,6 +7,9 @@
 #include <QString>
 #include <exception>
 
+#include "controls/font_styles.h"
+#include "gfx/colour.h"
+
 class QAbstractButton;
 class QKeyEvent;
 class QStyle;
@@ -23,6 +26,12 @@ inline constexpr int kWindowHeight = 255;
 
 QColor Gold();    // red 255, green 170, blue 0
 QColor Yellow();  // red 255, green 255, blue 0, the links under the pointer
+
+// The portable colour and font styles, and Qt's.
+QColor ToQColor(ColourRef colour);
+ColourRef ToColourRef(const QColor& colour);
+FontStyles FontStylesOf(const QFont& font);
+void ApplyFontStyles(QFont& font, FontStyles styles);
 
 // The window font: "MS Sans Serif", 11 pixels high.
 QFont WindowFont();

@@ -30,17 +30,17 @@ TAboutFrm::TAboutFrm(HINSTANCE instance, HWND owner)
     // and the button are windows above them.
     const std::string site(about_settings::kWebsiteUrl);
     const std::string mail(about_settings::kEmailUrl);
-    Hyperlink1 = std::make_unique<THyperlink>(window_, 84, 148, "Visit the Ravelmoor Castle website");
-    Hyperlink2 = std::make_unique<THyperlink>(window_, 144, 176, "E-mail me");
+    Hyperlink1 = std::make_unique<HyperlinkLabel>(window_, 84, 148, "Visit the Ravelmoor Castle website");
+    Hyperlink2 = std::make_unique<HyperlinkLabel>(window_, 144, 176, "E-mail me");
     for (auto* link : {Hyperlink1.get(), Hyperlink2.get()}) {
         // Gold and underlined at rest; the hover turns the colour alone.
-        link->SetFont(FontLook{look::kGold, fsUnderline});
-        link->HyperlinkColour() = clYellow;
-        link->HyperlinkStyle() = fsUnderline;
-        link->Cursor = LoadCursor(nullptr, IDC_HAND);
+        link->SetFont(FontLook{kGold, FontStyle::Underline});
+        link->SetHyperlinkColour(look::kYellow);
+        link->SetHyperlinkStyle(FontStyle::Underline);
+        link->SetPointer(LoadCursor(nullptr, IDC_HAND));
     }
-    Hyperlink1->URL = site;
-    Hyperlink2->URL = mail;
+    Hyperlink1->SetUrl(site);
+    Hyperlink2->SetUrl(mail);
 
     // The only control that takes the focus. Its ID is IDOK, so Enter (which
     // a dialog turns into IDOK) presses it, and Escape (IDCANCEL) too.

@@ -33,8 +33,8 @@ public:
     // posted again for the loop outside.
     int ShowModal();
 
-    std::unique_ptr<THyperlink> Hyperlink1;
-    std::unique_ptr<THyperlink> Hyperlink2;
+    std::unique_ptr<HyperlinkLabel> Hyperlink1;
+    std::unique_ptr<HyperlinkLabel> Hyperlink2;
     HWND OkBtn = nullptr;
 
 private:
