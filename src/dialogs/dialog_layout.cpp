@@ -191,11 +191,12 @@ constexpr std::array kAboutControls{
         .caption = "Created by",
         .rect = {140, 108, 51, 13},
     },
+    // The credit line's name, sized as its caption comes out.
     Control{
         .role = Role::AuthorLabel,
         .kind = Kind::Label,
         .caption = "Ravelmoor team",
-        .rect = {132, 124, 65, 13},
+        .rect = {132, 124, 81, 13},
     },
     Control{
         .role = Role::Logo,

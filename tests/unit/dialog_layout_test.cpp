@@ -98,7 +98,7 @@ const std::vector<Row> kAboutRows{
     {R::TitleRule, K::Rule, "", {60, 56, 233, 2}, kWindow, kGoldText, false, -1},
     {R::Subtitle, K::Label, "Screen saver", {112, 64, 109, 24}, kSubtitle, kGoldText, false, -1},
     {R::CreatedByLabel, K::Label, "Created by", {140, 108, 51, 13}, kWindow, kGoldText, false, -1},
-    {R::AuthorLabel, K::Label, "Ravelmoor team", {132, 124, 65, 13}, kWindow, kGoldText, false, -1},
+    {R::AuthorLabel, K::Label, "Ravelmoor team", {132, 124, 81, 13}, kWindow, kGoldText, false, -1},
     {R::Logo, K::Image, "", {8, 208, 114, 41}, kWindow, kSystemColours, false, -1},
     {R::WebsiteLink,
      K::Hyperlink,
