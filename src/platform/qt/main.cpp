@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
             if (!windows.mainWindow) windows.mainWindow = windows.saver.get();
         };
         platform.createSetupDialog = [&] {
-            windows.setup = CreateSetupDialog(SettingsFilePath());
+            windows.setup = qt::CreateSetupDialog(SettingsFilePath());
             if (!windows.mainWindow) windows.mainWindow = windows.setup.get();
         };
         platform.runMessageLoop = [&] {
