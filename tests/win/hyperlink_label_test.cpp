@@ -124,8 +124,7 @@ TEST_F(LinkWindow, AFailingOnClickEndsTheClickBeforeTheShell) {
 
 TEST_F(LinkWindow, ShowsTheHandOverTheLinkWhenGivenOne) {
     link_->SetPointer(LoadCursor(nullptr, IDC_HAND));
-    EXPECT_EQ(SendMessageA(link_->Handle(), WM_SETCURSOR,
-                           reinterpret_cast<WPARAM>(link_->Handle()),
+    EXPECT_EQ(SendMessageA(link_->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(link_->Handle()),
                            MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
               TRUE);
 }

@@ -16,13 +16,12 @@ void OpenWithShell(HWND owner, const char* file) {
 }
 
 HyperlinkLabel::HyperlinkLabel(HWND parent, int left, int top, const std::string& caption,
-                       const char* fontFace, int fontHeight)
+                               const char* fontFace, int fontHeight)
     : caption_(caption), fontFace_(fontFace), fontHeight_(fontHeight) {
     // SS_NOTIFY makes the static answer hit tests, so it gets the mouse.
-    window_ = CreateWindowExA(0, "STATIC", caption_.c_str(), WS_CHILD | WS_VISIBLE | SS_NOTIFY,
-                              left, top, 65, 17, parent, nullptr,
-                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)),
-                              nullptr);
+    window_ = CreateWindowExA(
+        0, "STATIC", caption_.c_str(), WS_CHILD | WS_VISIBLE | SS_NOTIFY, left, top, 65, 17, parent,
+        nullptr, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
     if (!window_) return;
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     baseProc_ = reinterpret_cast<WNDPROC>(
@@ -94,9 +93,9 @@ void HyperlinkLabel::Paint() {
     GetClientRect(window_, &client);
     // The parent's background, as a windowless label would show.
     HWND parent = GetParent(window_);
-    auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                     reinterpret_cast<LPARAM>(window_)));
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC,
+                                                       reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(window_)));
     FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
     HGDIOBJ previous = SelectObject(dc, gdiFont_);
     SetBkMode(dc, TRANSPARENT);
@@ -107,7 +106,7 @@ void HyperlinkLabel::Paint() {
 }
 
 LRESULT CALLBACK HyperlinkLabel::SubclassProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
+                                              LPARAM lParam) {
     auto* self = reinterpret_cast<HyperlinkLabel*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (!self) return DefWindowProcA(window, message, wParam, lParam);
     try {
