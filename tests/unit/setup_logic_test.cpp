@@ -336,9 +336,28 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FolderPart, TheDefaultSeparatorsAreThisSystemsOwn) {
 #if defined(_WIN32)
     EXPECT_EQ(FolderPart("C:\\Music\\castle.mid"), "C:\\Music\\");
+    EXPECT_EQ(FolderPart("C:castle.mid"), "C:");
+    EXPECT_EQ(FolderPart("C:/Music/castle.mid"), "C:/Music/");
 #else
     EXPECT_EQ(FolderPart("/music/a:b/castle.mid"), "/music/a:b/");
+    EXPECT_EQ(FolderPart("/music/a\\b.mid"), "/music/");
 #endif
+}
+
+TEST_F(SetupLogicTest, TheStartFolderOfAFileOfThisSystemIsItsOwnFolder) {
+#if defined(_WIN32)
+    const std::string file = "D:\\Music\\Old\\castle.mid";
+    const std::string folder = "D:\\Music\\Old\\";
+#else
+    const std::string file = "/music/old:new\\castle.mid";
+    const std::string folder = "/music/";
+#endif
+    Write("[MUSIC]\nFILE=" + file + "\n");
+    existing_ = {folder};
+    SetupControls c = Created();
+    logic_.ChooseMusicFile(c, Picker(file));
+    EXPECT_EQ(pickerFolders_, std::vector<std::string>{folder});
+    EXPECT_EQ(File().ReadString(names::kMusic, names::kPath, ""), folder);
 }
 
 TEST(FolderExistsOnDisk, TellsFoldersFromFilesAndFromNothing) {
