@@ -129,7 +129,7 @@ TEST_F(SetupDialogTest, TheTrackBarRunsFromOneToTwentyFiveInStepsOfOneAndPagesOf
     EXPECT_LT(form->SpeedBar()->PositionX(25), form->SpeedBar()->width());
 }
 
-TEST_F(SetupDialogTest, FormCreateFillsTheControlsFromTheSettings) {
+TEST_F(SetupDialogTest, LoadFillsTheControlsFromTheSettings) {
     auto form = Open(kWithMusic);
     EXPECT_EQ(form->MusicFileText()->text(), QStringLiteral("/music/castle.mid"));
     EXPECT_TRUE(form->PlayMusicCheck()->isChecked());

@@ -16,7 +16,8 @@ QColor GoldShadow() { return QColor(128, 85, 0); }
 QColor GoldHighlight() { return QColor(255, 214, 128); }
 QColor ChannelFill() { return QColor(48, 32, 0); }
 
-// Track bar geometry, for a control 21 pixels high like the layout's.
+// Track bar geometry, for a control 21 pixels high like the speed bar in
+// src/dialogs/dialog_layout.cpp.
 constexpr int kThumbHalfWidth = 5;  // the thumb is 11 pixels wide
 constexpr int kTrackMargin = 8;     // from the control's side to the first tick
 constexpr int kChannelTop = 4;

@@ -7,9 +7,10 @@
 
 namespace ravelmoor::qt {
 
-// A rectangle shape of the dialogs' layouts: either an unfilled frame drawn
-// with a pen of some width along the control's edges, or a filled bar
-// without an outline. It is decoration only: the mouse passes through it.
+// A rectangle shape of the dialogs (src/dialogs/dialog_layout.cpp): either
+// an unfilled frame drawn with a pen of some width along the control's
+// edges, or a filled bar without an outline. It is decoration only: the
+// mouse passes through it.
 class Shape : public QWidget {
     Q_OBJECT
 

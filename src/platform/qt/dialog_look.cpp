@@ -37,8 +37,9 @@ using Role = dialog_layout::ControlRole;
 
 void InstallFontSubstitutes() {
     static const bool installed = [] {
-        // The Windows names of the layout, mapped to the metric-compatible
-        // Liberation fonts rather than to whatever the fallback picks.
+        // The Windows faces of src/dialogs/dialog_layout.cpp, mapped to the
+        // metric-compatible Liberation fonts rather than to whatever the
+        // fallback picks.
         QFont::insertSubstitution(QStringLiteral("MS Sans Serif"),
                                   QStringLiteral("Liberation Sans"));
         QFont::insertSubstitution(QStringLiteral("Times New Roman"),

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QString>
 #include <functional>
+#include <utility>
 
 #include "controls/font_styles.h"
 #include "controls/hyperlink_rules.h"
