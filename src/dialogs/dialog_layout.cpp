@@ -15,11 +15,11 @@ using Role = ControlRole;
 constexpr int kWidth = 346;
 constexpr int kHeight = 255;
 
-constexpr FontSpec kCapitalFont{"Times New Roman", 64};
-constexpr FontSpec kTitleFont{"Times New Roman", 37};
-constexpr FontSpec kSubtitleFont{"Times New Roman", 21, FontStyle::Bold | FontStyle::Italic};
-constexpr FontSpec kSystemFont{"System", 11};
-constexpr FontSpec kLinkFont{"MS Sans Serif", 11, FontStyle::Underline};
+constexpr LayoutFont kCapitalFont{"Times New Roman", 64};
+constexpr LayoutFont kTitleFont{"Times New Roman", 37};
+constexpr LayoutFont kSubtitleFont{"Times New Roman", 21, FontStyle::Bold | FontStyle::Italic};
+constexpr LayoutFont kSystemFont{"System", 11};
+constexpr LayoutFont kLinkFont{"MS Sans Serif", 11, FontStyle::Underline};
 constexpr FontLook kLinkHover{kLinkYellow, FontStyle::Underline};
 
 // The frame lies beneath everything, so it is made first.

@@ -76,14 +76,14 @@ struct Rect {
 
 // A font as the layout names it: a Windows face, which each platform maps
 // to what it has, the character height in pixels, and the styles.
-struct FontSpec {
+struct LayoutFont {
     std::string_view face;
     int height = 0;
     FontStyles styles{};
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend bool operator==(const LayoutFont&, const LayoutFont&) = default;
 };
 
-inline constexpr FontSpec kWindowFont{"MS Sans Serif", 11};
+inline constexpr LayoutFont kWindowFont{"MS Sans Serif", 11};
 
 inline constexpr int kFramePenWidth = 3;
 inline constexpr ColourRef kBlack = MakeColourRef(0, 0, 0);
@@ -100,7 +100,7 @@ struct Control {
     // Controls that size themselves to their caption or picture keep the
     // left and top; the size given is the design size.
     Rect rect{};
-    FontSpec font = kWindowFont;
+    LayoutFont font = kWindowFont;
     // The text's, pen's or fill's colour. None: the control keeps the
     // system's own colours, as buttons do.
     std::optional<ColourRef> colour = kGold;
@@ -120,7 +120,7 @@ struct DialogLayout {
     std::string_view title{};  // the window's text, which no title bar shows
     int width = 0;             // of the client area; the window has no border
     int height = 0;
-    FontSpec font{};  // the window font, which controls take unless they name another
+    LayoutFont font{};  // the window font, which controls take unless they name another
     ColourRef textColour = kGold;
     ColourRef background = kBlack;
     std::span<const Control> controls{};

@@ -25,18 +25,18 @@ struct Row {
     ControlKind kind;
     std::string_view caption;
     Rect rect;
-    FontSpec font;
+    LayoutFont font;
     std::optional<ColourRef> colour;
     bool tabStop;
     int tabOrder;
 };
 
-constexpr FontSpec kWindow{"MS Sans Serif", 11};
-constexpr FontSpec kCapital{"Times New Roman", 64};
-constexpr FontSpec kTitle{"Times New Roman", 37};
-constexpr FontSpec kSubtitle{"Times New Roman", 21, FontStyle::Bold | FontStyle::Italic};
-constexpr FontSpec kSystem{"System", 11};
-constexpr FontSpec kLink{"MS Sans Serif", 11, FontStyle::Underline};
+constexpr LayoutFont kWindow{"MS Sans Serif", 11};
+constexpr LayoutFont kCapital{"Times New Roman", 64};
+constexpr LayoutFont kTitle{"Times New Roman", 37};
+constexpr LayoutFont kSubtitle{"Times New Roman", 21, FontStyle::Bold | FontStyle::Italic};
+constexpr LayoutFont kSystem{"System", 11};
+constexpr LayoutFont kLink{"MS Sans Serif", 11, FontStyle::Underline};
 constexpr std::optional<ColourRef> kGoldText = kGold;
 constexpr std::optional<ColourRef> kSystemColours = std::nullopt;
 

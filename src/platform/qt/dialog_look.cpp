@@ -206,15 +206,15 @@ void ApplyFontStyles(QFont& font, FontStyles styles) {
     font.setStrikeOut(styles.Has(FontStyle::StrikeOut));
 }
 
-QFont FontOf(const dialog_layout::FontSpec& spec) {
+QFont FontOf(const dialog_layout::LayoutFont& font) {
     InstallFontSubstitutes();
-    QFont font(Text(spec.face));
-    font.setPixelSize(spec.height);
-    FontStyles styles = spec.styles;
+    QFont made(Text(font.face));
+    made.setPixelSize(font.height);
+    FontStyles styles = font.styles;
     // The Windows System font is a bold face; its substitute is made bold.
-    if (spec.face == "System") styles |= FontStyle::Bold;
-    ApplyFontStyles(font, styles);
-    return font;
+    if (font.face == "System") styles |= FontStyle::Bold;
+    ApplyFontStyles(made, styles);
+    return made;
 }
 
 QImage LogoImage() {

@@ -33,7 +33,7 @@ void ApplyFontStyles(QFont& font, FontStyles styles);
 
 // A font of the table: its Windows face (mapped to a Liberation font), its
 // character height in pixels and its styles.
-QFont FontOf(const dialog_layout::FontSpec& spec);
+QFont FontOf(const dialog_layout::LayoutFont& font);
 
 // The logo, as the program carries it.
 QImage LogoImage();

@@ -138,9 +138,9 @@ Font& Font::operator=(Font&& other) noexcept {
     return *this;
 }
 
-Font FontOf(const dialog_layout::FontSpec& spec) {
-    const BYTE family = spec.face == "Times New Roman" ? FF_ROMAN : FF_DONTCARE;
-    return Font(Text(spec.face).c_str(), -spec.height, spec.styles, family);
+Font FontOf(const dialog_layout::LayoutFont& font) {
+    const BYTE family = font.face == "Times New Roman" ? FF_ROMAN : FF_DONTCARE;
+    return Font(Text(font.face).c_str(), -font.height, font.styles, family);
 }
 
 HBRUSH BlackBrush() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }

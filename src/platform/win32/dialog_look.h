@@ -50,7 +50,7 @@ private:
 
 // A font of the table. Where Times New Roman is missing (as under Wine
 // without the core fonts), a serif of the system's stands in, not a sans.
-Font FontOf(const dialog_layout::FontSpec& spec);
+Font FontOf(const dialog_layout::LayoutFont& font);
 
 // One solid black brush for the WM_CTLCOLOR* answers of both windows.
 HBRUSH BlackBrush();
