@@ -29,24 +29,24 @@ SetupLogic::SetupLogic(std::filesystem::path settingsPath, std::function<void()>
       closeWindow_(std::move(closeWindow)),
       folderExists_(std::move(folderExists)) {}
 
-void SetupLogic::FormCreate(SetupControls& controls) {
-    FIniFile = std::make_unique<SettingsFile>(settingsPath_);
-    controls.musicFileText = FIniFile->ReadString(names::kMusic, names::kFile, "");
+void SetupLogic::Load(SetupControls& controls) {
+    settings_ = std::make_unique<SettingsFile>(settingsPath_);
+    controls.musicFileText = settings_->ReadString(names::kMusic, names::kFile, "");
     // A named music file counts as wanted until PLAY says otherwise; the
     // show itself is stricter and plays only once PLAY reads true.
     controls.playMusicTicked =
-        FIniFile->ReadBool(names::kMusic, names::kPlay, !controls.musicFileText.empty());
+        settings_->ReadBool(names::kMusic, names::kPlay, !controls.musicFileText.empty());
     controls.speedPosition = ClampSpeedPosition(
-        FIniFile->ReadInteger(names::kGraphics, names::kSpeed, names::kDefaultSpeed));
+        settings_->ReadInteger(names::kGraphics, names::kSpeed, names::kDefaultSpeed));
     controls.playMusicEnabled = !controls.musicFileText.empty();
 }
 
-void SetupLogic::SelectMusicBtnClick(SetupControls& controls, const MusicPicker& pick) {
-    if (!FIniFile) return;
+void SetupLogic::ChooseMusicFile(SetupControls& controls, const MusicPicker& pick) {
+    if (!settings_) return;
     // The stored folder is only a fallback: a named file's own folder wins,
     // even when that folder has gone.
     const std::string startFolder = controls.musicFileText.empty()
-                                        ? FIniFile->ReadString(names::kMusic, names::kPath, "")
+                                        ? settings_->ReadString(names::kMusic, names::kPath, "")
                                         : FolderPart(controls.musicFileText);
     if (!startFolder.empty() && folderExists_(startFolder)) initialFolder_ = startFolder;
 
@@ -59,29 +59,29 @@ void SetupLogic::SelectMusicBtnClick(SetupControls& controls, const MusicPicker&
     controls.playMusicTicked = true;
     // Written at once, so the next visit starts here even if this one ends
     // with Cancel.
-    FIniFile->WriteString(names::kMusic, names::kPath, FolderPart(controls.musicFileText));
+    settings_->WriteString(names::kMusic, names::kPath, FolderPart(controls.musicFileText));
 }
 
-void SetupLogic::ClearBtnClick(SetupControls& controls) {
+void SetupLogic::Clear(SetupControls& controls) {
     controls.musicFileText.clear();
     controls.playMusicTicked = false;
     controls.playMusicEnabled = false;
 }
 
-void SetupLogic::OkBtnClick(const SetupControls& controls) {
-    if (!FIniFile) return;
-    FIniFile->WriteString(names::kMusic, names::kFile, controls.musicFileText);
+void SetupLogic::Accept(const SetupControls& controls) {
+    if (!settings_) return;
+    settings_->WriteString(names::kMusic, names::kFile, controls.musicFileText);
     // Stored even while the box is disabled, so a tick without a file stays.
-    FIniFile->WriteBool(names::kMusic, names::kPlay, controls.playMusicTicked);
-    FIniFile->WriteInteger(names::kGraphics, names::kSpeed,
-                           ClampSpeedPosition(controls.speedPosition));
+    settings_->WriteBool(names::kMusic, names::kPlay, controls.playMusicTicked);
+    settings_->WriteInteger(names::kGraphics, names::kSpeed,
+                            ClampSpeedPosition(controls.speedPosition));
     if (closeWindow_) closeWindow_();
 }
 
-void SetupLogic::CancelBtnClick() {
+void SetupLogic::Cancel() {
     if (closeWindow_) closeWindow_();
 }
 
-void SetupLogic::FormClose() { FIniFile.reset(); }
+void SetupLogic::Close() { settings_.reset(); }
 
 }  // namespace ravelmoor

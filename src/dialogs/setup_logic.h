@@ -16,10 +16,10 @@ namespace ravelmoor {
 // afterwards, so the rules below never touch a widget and the Windows and Qt
 // windows share them.
 struct SetupControls {
-    std::string musicFileText;     // MusicFileTxt
-    bool playMusicTicked = false;  // PlayMusicChk
-    bool playMusicEnabled = true;  // PlayMusicChk
-    int speedPosition = 5;         // SpeedBar, at its design position until FormCreate
+    std::string musicFileText;     // the text of the musicFileText box
+    bool playMusicTicked = false;  // playMusicCheck's tick
+    bool playMusicEnabled = true;  // whether playMusicCheck can be used
+    int speedPosition = 5;         // speedBar's position: the design one until Load
 };
 
 inline constexpr int kSpeedBarMin = 1;
@@ -61,37 +61,37 @@ public:
 
     // Opens the settings file and fills the controls from it. Runs once,
     // before the window is first shown.
-    void FormCreate(SetupControls& controls);
+    void Load(SetupControls& controls);
 
     // Chooses the picker's start folder, runs the picker and takes the
     // chosen file; its folder goes to MUSIC/PATH at once.
-    void SelectMusicBtnClick(SetupControls& controls, const MusicPicker& pick);
+    void ChooseMusicFile(SetupControls& controls, const MusicPicker& pick);
 
     // Empties the file text and unticks and disables the play check box.
     // Nothing is written.
-    void ClearBtnClick(SetupControls& controls);
+    void Clear(SetupControls& controls);
 
     // Writes FILE, PLAY and SPEED, in that order, then closes the window.
-    void OkBtnClick(const SetupControls& controls);
+    void Accept(const SetupControls& controls);
 
     // Closes the window; nothing is written.
-    void CancelBtnClick();
+    void Cancel();
 
     // The window is going: the settings file is released. Handlers that
     // still arrive afterwards find nothing to write to and do nothing.
-    void FormClose();
+    void Close();
 
     // The folder the picker was last told to start in; empty until a click
     // found an existing start folder. It lives as long as the window.
     const std::string& InitialFolder() const { return initialFolder_; }
 
-    bool SettingsOpen() const { return FIniFile != nullptr; }
+    bool SettingsOpen() const { return settings_ != nullptr; }
 
 private:
     std::filesystem::path settingsPath_;
     std::function<void()> closeWindow_;
     FolderExists folderExists_;
-    std::unique_ptr<SettingsFile> FIniFile;
+    std::unique_ptr<SettingsFile> settings_;
     std::string initialFolder_;
 };
 

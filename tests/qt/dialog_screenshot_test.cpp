@@ -8,8 +8,10 @@
 #include <QPixmap>
 #include <memory>
 
-#include "platform/qt/about_form.h"
-#include "platform/qt/setup_form.h"
+#include "dialogs/dialog_layout.h"
+#include "platform/qt/about_dialog.h"
+#include "platform/qt/dialog_look.h"
+#include "platform/qt/setup_dialog.h"
 #include "scratch_folder.h"
 #include "widget_test_support.h"
 
@@ -17,7 +19,7 @@
 #define RAVELMOOR_SCREENSHOT_DIR "."
 #endif
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 namespace {
 
 using dialog_tests::CountPixels;
@@ -27,6 +29,13 @@ using dialog_tests::IsNotBlack;
 using dialog_tests::ScratchFolder;
 using dialog_tests::ShowActive;
 using dialog_tests::WriteWholeFile;
+using Role = dialog_layout::ControlRole;
+
+// Where the table puts a control of the dialog.
+QRect PlaceOf(const dialog_layout::DialogLayout& layout, Role role) {
+    const dialog_layout::Rect& r = dialog_layout::Get(layout, role).rect;
+    return QRect(r.left, r.top, r.width, r.height);
+}
 
 QImage GrabAndSave(QWidget* window, const char* fileName) {
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -36,80 +45,106 @@ QImage GrabAndSave(QWidget* window, const char* fileName) {
     return shot;
 }
 
-void ExpectGoldFrame(const QImage& shot) {
-    ASSERT_EQ(shot.size(), QSize(346, 255));
-    for (const QPoint p : {QPoint(1, 1), QPoint(344, 253), QPoint(0, 0), QPoint(345, 254),
-                           QPoint(2, 128), QPoint(343, 128), QPoint(173, 2), QPoint(173, 252)}) {
+void ExpectGoldFrame(const QImage& shot, const dialog_layout::DialogLayout& layout) {
+    const int w = layout.width;
+    const int h = layout.height;
+    const int pen = dialog_layout::kFramePenWidth;
+    ASSERT_EQ(shot.size(), QSize(w, h));
+    for (const QPoint p : {QPoint(1, 1), QPoint(w - 2, h - 2), QPoint(0, 0), QPoint(w - 1, h - 1),
+                           QPoint(pen - 1, h / 2), QPoint(w - pen, h / 2), QPoint(w / 2, pen - 1),
+                           QPoint(w / 2, h - pen)}) {
         EXPECT_TRUE(IsGold(shot.pixelColor(p))) << "frame at " << p.x() << "," << p.y();
     }
-    EXPECT_EQ(shot.pixelColor(3, 128), QColor(Qt::black)) << "the frame is three pixels wide";
-    EXPECT_EQ(shot.pixelColor(342, 128), QColor(Qt::black));
+    EXPECT_EQ(shot.pixelColor(pen, h / 2), QColor(Qt::black)) << "the frame is three pixels wide";
+    EXPECT_EQ(shot.pixelColor(w - pen - 1, h / 2), QColor(Qt::black));
 }
 
-void ExpectTitle(const QImage& shot) {
+void ExpectTitle(const QImage& shot, const dialog_layout::DialogLayout& layout) {
     // The two capital Rs, the spread middle and the rule under it.
-    EXPECT_GT(CountPixels(shot, QRect(12, 12, 46, 73), IsGoldish), 200);
-    EXPECT_GT(CountPixels(shot, QRect(296, 12, 40, 73), IsGoldish), 200);
-    EXPECT_GT(CountPixels(shot, QRect(60, 12, 40, 42), IsGoldish), 40) << "the title's left end";
-    EXPECT_GT(CountPixels(shot, QRect(253, 12, 40, 42), IsGoldish), 40) << "its right end";
-    EXPECT_EQ(CountPixels(shot, QRect(60, 56, 233, 2), IsGold), 233 * 2);
+    EXPECT_GT(CountPixels(shot, PlaceOf(layout, Role::TitleCapitalLeft), IsGoldish), 200);
+    EXPECT_GT(CountPixels(shot, PlaceOf(layout, Role::TitleCapitalRight), IsGoldish), 200);
+    const QRect middle = PlaceOf(layout, Role::TitleMiddle);
+    EXPECT_GT(CountPixels(shot, QRect(middle.left(), middle.top(), 40, middle.height()), IsGoldish),
+              40)
+        << "the title's left end";
+    EXPECT_GT(
+        CountPixels(shot, QRect(middle.right() - 39, middle.top(), 40, middle.height()), IsGoldish),
+        40)
+        << "its right end";
+    const QRect rule = PlaceOf(layout, Role::TitleRule);
+    EXPECT_EQ(CountPixels(shot, rule, IsGold), rule.width() * rule.height());
 }
 
 TEST(DialogScreenshots, SetUpDialog) {
     ScratchFolder folder;
     WriteWholeFile(folder.path() / "RAVELMOOR.INI",
-               "[MUSIC]\nFILE=/home/ravelmoor/music/castle-hall.mid\nPLAY=1\n"
-               "[GRAPHICS]\nSPEED=10\n");
-    TSetupFrm form(folder.path() / "RAVELMOOR.INI");
+                   "[MUSIC]\nFILE=/home/ravelmoor/music/castle-hall.mid\nPLAY=1\n"
+                   "[GRAPHICS]\nSPEED=10\n");
+    SetupDialog form(folder.path() / "RAVELMOOR.INI");
     ASSERT_TRUE(ShowActive(&form));
     const QImage shot = GrabAndSave(&form, "setup-dialog.png");
+    const dialog_layout::DialogLayout& layout = dialog_layout::SetupLayout();
 
-    ExpectGoldFrame(shot);
-    ExpectTitle(shot);
-    EXPECT_GT(CountPixels(shot, QRect(92, 64, 167, 24), IsGoldish), 150) << "Screen saver set-up";
-    EXPECT_EQ(CountPixels(shot, QRect(12, 164, 321, 2), IsGold), 321 * 2);
-    EXPECT_EQ(CountPixels(shot, QRect(12, 216, 321, 2), IsGold), 321 * 2);
+    ExpectGoldFrame(shot, layout);
+    ExpectTitle(shot, layout);
+    EXPECT_GT(CountPixels(shot, PlaceOf(layout, Role::Subtitle), IsGoldish), 150)
+        << "Screen saver set-up";
+    for (const Role role : {Role::UpperRule, Role::LowerRule}) {
+        const QRect rule = PlaceOf(layout, role);
+        EXPECT_EQ(CountPixels(shot, rule, IsGold), rule.width() * rule.height());
+    }
 
     // The track bar: channel, thumb and the row of ticks beneath.
-    const QRect bar(12, 192, 317, 21);
+    const QRect bar = PlaceOf(layout, Role::SpeedBar);
     EXPECT_GT(CountPixels(shot, bar, IsNotBlack), 600);
-    const QRect ticks(12, 192 + 16, 317, 5);
+    const QRect ticks(bar.left(), bar.top() + 16, bar.width(), 5);
     EXPECT_GE(CountPixels(shot, ticks, IsGoldish), 25 * 3) << "a tick for every position";
-    const int thumbX = 12 + form.SpeedBar->PositionX(10);
-    EXPECT_GT(CountPixels(shot, QRect(thumbX - 5, 193, 11, 10), IsGoldish), 60) << "the thumb";
+    const int thumbX = bar.left() + form.SpeedBar()->PositionX(10);
+    EXPECT_GT(CountPixels(shot, QRect(thumbX - 5, bar.top() + 1, 11, 10), IsGoldish), 60)
+        << "the thumb";
 
     // The check box: its white box and its gold caption.
+    const QRect check = PlaceOf(layout, Role::PlayMusicCheck);
     EXPECT_GT(
-        CountPixels(shot, QRect(12, 99, 16, 15),
+        CountPixels(shot, QRect(check.left(), check.top(), 16, check.height()),
                     [](QColor c) { return c.red() > 200 && c.green() > 200 && c.blue() > 200; }),
         40);
-    EXPECT_GT(CountPixels(shot, QRect(30, 99, 79, 15), IsGoldish), 40);
+    EXPECT_GT(CountPixels(shot, check.adjusted(18, 0, 0, 0), IsGoldish), 40);
 
     // The sunken box of the music file, its edges and its text.
-    EXPECT_GT(CountPixels(shot, QRect(12, 116, 301, 1), IsNotBlack), 280) << "top edge";
-    EXPECT_GT(CountPixels(shot, QRect(12, 132, 301, 1), IsNotBlack), 280) << "bottom edge";
-    EXPECT_GT(CountPixels(shot, QRect(14, 118, 200, 13), IsGoldish), 100) << "the file name";
+    const QRect box = PlaceOf(layout, Role::MusicFileText);
+    EXPECT_GT(CountPixels(shot, QRect(box.left(), box.top(), box.width(), 1), IsNotBlack), 280)
+        << "top edge";
+    EXPECT_GT(CountPixels(shot, QRect(box.left(), box.bottom(), box.width(), 1), IsNotBlack), 280)
+        << "bottom edge";
+    EXPECT_GT(CountPixels(shot, QRect(box.left() + 2, box.top() + 2, 200, 13), IsGoldish), 100)
+        << "the file name";
 
     // The buttons show on the black, and so does the speed button.
-    for (const QRect& button :
-         {QRect(260, 223, 75, 25), QRect(100, 223, 75, 25), QRect(256, 135, 75, 25),
-          QRect(180, 224, 75, 25), QRect(312, 116, 19, 18)}) {
-        EXPECT_GT(CountPixels(shot, button, IsNotBlack), button.width() * button.height() / 2);
+    for (const Role role : {Role::CancelButton, Role::OkButton, Role::ClearButton,
+                            Role::AboutButton, Role::SelectMusicButton}) {
+        const QRect button = PlaceOf(layout, role);
+        EXPECT_GT(CountPixels(shot, button, IsNotBlack), button.width() * button.height() / 2)
+            << dialog_layout::RoleName(role);
     }
 }
 
 TEST(DialogScreenshots, AboutDialog) {
     QWidget owner;
-    TAboutFrm about(&owner);
+    AboutDialog about(&owner);
     ASSERT_TRUE(ShowActive(&about));
     const QImage shot = GrabAndSave(&about, "about-dialog.png");
+    const dialog_layout::DialogLayout& layout = dialog_layout::AboutLayout();
 
-    ExpectGoldFrame(shot);
-    ExpectTitle(shot);
-    EXPECT_GT(CountPixels(shot, QRect(112, 64, 109, 24), IsGoldish), 100) << "Screen saver";
-    EXPECT_GT(CountPixels(shot, QRect(140, 108, 51, 13), IsGoldish), 40) << "Created by";
-    EXPECT_GT(CountPixels(shot, about.Label6->geometry(), IsGoldish), 40) << "the author";
-    for (const THyperlink* link : {about.Hyperlink1, about.Hyperlink2}) {
+    ExpectGoldFrame(shot, layout);
+    ExpectTitle(shot, layout);
+    EXPECT_GT(CountPixels(shot, PlaceOf(layout, Role::Subtitle), IsGoldish), 100) << "Screen saver";
+    EXPECT_GT(CountPixels(shot, PlaceOf(layout, Role::CreatedByLabel), IsGoldish), 40)
+        << "Created by";
+    const QWidget* author = dialog_look::FindControl(&about, Role::AuthorLabel);
+    ASSERT_NE(author, nullptr);
+    EXPECT_GT(CountPixels(shot, author->geometry(), IsGoldish), 40) << "the author";
+    for (const HyperlinkLabel* link : {about.WebsiteLink(), about.EmailLink()}) {
         // Gold and underlined: the bottom rows carry a run of gold.
         EXPECT_GT(CountPixels(shot, link->geometry(), IsGoldish), link->width());
         EXPECT_EQ(CountPixels(shot, link->geometry(),
@@ -118,10 +153,11 @@ TEST(DialogScreenshots, AboutDialog) {
             << "no link is yellow until the pointer is over it";
     }
     // The logo, pixel for pixel.
-    const QImage logo = TAboutFrm::LogoImage();
-    EXPECT_EQ(shot.copy(QRect(QPoint(8, 208), logo.size())), logo);
-    EXPECT_GT(CountPixels(shot, QRect(264, 222, 75, 25), IsNotBlack), 75 * 25 / 2) << "OK";
+    const QImage logo = dialog_look::LogoImage();
+    EXPECT_EQ(shot.copy(QRect(PlaceOf(layout, Role::Logo).topLeft(), logo.size())), logo);
+    const QRect ok = PlaceOf(layout, Role::OkButton);
+    EXPECT_GT(CountPixels(shot, ok, IsNotBlack), ok.width() * ok.height() / 2) << "OK";
 }
 
 }  // namespace
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt

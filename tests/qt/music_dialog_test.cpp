@@ -8,13 +8,13 @@
 #include <algorithm>
 
 #include "app/settings_names.h"
-#include "platform/qt/setup_form.h"
+#include "platform/qt/setup_dialog.h"
 #include "platform/qt/setup_music_dialog.h"
 #include "scratch_folder.h"
 #include "settings/settings_file.h"
 #include "widget_test_support.h"
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 namespace {
 
 using dialog_tests::ScratchFolder;
@@ -131,19 +131,19 @@ TEST_F(MusicOpenDialogTest, TheNextRunOffersTheLastFolderFileNameAndFileTypeAgai
 TEST_F(MusicOpenDialogTest, TheSetUpWindowOpensItInTheFilesFolderAndTakesTheChoice) {
     const std::filesystem::path settings = folder_.path() / "RAVELMOOR.INI";
     WriteWholeFile(settings, "[MUSIC]\nFILE=" + (folder_.path() / "a.mid").string() + "\n");
-    TSetupFrm form(settings);
+    SetupDialog form(settings);
     ASSERT_TRUE(ShowActive(&form));
     QString startedIn;
     WhenModalOpens<QFileDialog> user([&](QFileDialog* dialog) {
         startedIn = dialog->directory().absolutePath();
         TypeAndAccept(dialog, QStringLiteral("night"));
     });
-    QTest::mouseClick(form.SelectMusicBtn, Qt::LeftButton);
+    QTest::mouseClick(form.SelectMusicButton(), Qt::LeftButton);
     EXPECT_EQ(startedIn, Native(folder_.path()));
-    EXPECT_EQ(form.MusicFileTxt->text(), Native(folder_.path() / "night.mid"));
+    EXPECT_EQ(form.MusicFileText()->text(), Native(folder_.path() / "night.mid"));
     EXPECT_EQ(SettingsFile(settings).ReadString(settings_names::kMusic, settings_names::kPath, ""),
               folder_.path().string() + "/");
 }
 
 }  // namespace
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt

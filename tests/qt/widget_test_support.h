@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "gfx/colour.h"
+
 namespace ravelmoor::dialog_tests {
 
 // Shows a top-level window and waits until it is the active window, so that
@@ -73,7 +75,9 @@ inline int CountPixels(const QImage& image, const QRect& area,
     return count;
 }
 
-inline bool IsGold(QColor c) { return c.red() == 255 && c.green() == 170 && c.blue() == 0; }
+inline bool IsGold(QColor c) {
+    return c.red() == RedOf(kGold) && c.green() == GreenOf(kGold) && c.blue() == BlueOf(kGold);
+}
 // Gold text is drawn antialiased: its edges are darker shades of the gold.
 inline bool IsGoldish(QColor c) {
     return c.red() > 64 && c.blue() < c.red() / 4 && c.green() > c.red() / 3 && c.green() < c.red();

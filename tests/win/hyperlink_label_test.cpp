@@ -8,12 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/win32/hyperlink_hover.h"
+#include "gfx/colour.h"
 
 namespace ravelmoor {
 namespace {
 
-constexpr LinkColour kGold = 43775;  // red 255, green 170, blue 0
+constexpr ColourRef kYellow = MakeColourRef(255, 255, 0);
+constexpr FontStyles kUnderline = FontStyle::Underline;
 
 // A hidden top-level window holding one link, whose opener only records.
 class LinkWindow : public ::testing::Test {
@@ -27,18 +28,18 @@ protected:
         parent_ = CreateWindowExA(0, wc.lpszClassName, "", WS_POPUP, 0, 0, 346, 255, nullptr,
                                   nullptr, wc.hInstance, nullptr);
         ASSERT_NE(parent_, nullptr);
-        link_ = std::make_unique<win32::THyperlink>(parent_, 84, 148,
-                                                    "Visit the Ravelmoor Castle website");
+        link_ = std::make_unique<win32::HyperlinkLabel>(parent_, 84, 148,
+                                                        "Visit the Ravelmoor Castle website");
         ASSERT_NE(link_->Handle(), nullptr);
-        link_->SetFont(FontLook{kGold, fsUnderline});
-        link_->HyperlinkColour() = clYellow;
-        link_->HyperlinkStyle() = fsUnderline;
-        link_->URL = "https://ravelmoor.example.org/";
-        link_->OnClick = [this] { events_.push_back("click"); };
-        link_->Opener = [this](HWND owner, const char* file) {
+        link_->SetFont(FontLook{kGold, kUnderline});
+        link_->SetHyperlinkColour(kYellow);
+        link_->SetHyperlinkStyle(kUnderline);
+        link_->SetUrl("https://ravelmoor.example.org/");
+        link_->SetOnClick([this] { events_.push_back("click"); });
+        link_->SetOpener([this](HWND owner, const char* file) {
             owners_.push_back(owner);
             events_.push_back(std::string("open ") + file);
-        };
+        });
     }
     void TearDown() override {
         link_.reset();
@@ -50,7 +51,7 @@ protected:
     }
 
     HWND parent_ = nullptr;
-    std::unique_ptr<win32::THyperlink> link_;
+    std::unique_ptr<win32::HyperlinkLabel> link_;
     std::vector<std::string> events_;
     std::vector<HWND> owners_;
 };
@@ -64,19 +65,19 @@ TEST_F(LinkWindow, SizesItselfToItsCaption) {
 
 TEST_F(LinkWindow, PointerEntryShowsTheLinkColourAndLeavingRestoresTheSavedLook) {
     SendMessageA(link_->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
-    EXPECT_EQ(link_->Font(), (FontLook{clYellow, fsUnderline}));
+    EXPECT_EQ(link_->Font(), (FontLook{kYellow, kUnderline}));
     SendMessageA(link_->Handle(), WM_MOUSELEAVE, 0, 0);
-    EXPECT_EQ(link_->Font(), (FontLook{kGold, fsUnderline}));
+    EXPECT_EQ(link_->Font(), (FontLook{kGold, kUnderline}));
 }
 
 TEST_F(LinkWindow, FurtherMovementsOverTheLinkSaveNothing) {
     SendMessageA(link_->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
     SendMessageA(link_->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(5, 3));
     SendMessageA(link_->Handle(), WM_MOUSELEAVE, 0, 0);
-    EXPECT_EQ(link_->Font(), (FontLook{kGold, fsUnderline}));
+    EXPECT_EQ(link_->Font(), (FontLook{kGold, kUnderline}));
     // The next visit is an entry again.
     SendMessageA(link_->Handle(), WM_MOUSEMOVE, 0, MAKELPARAM(3, 3));
-    EXPECT_EQ(link_->Font(), (FontLook{clYellow, fsUnderline}));
+    EXPECT_EQ(link_->Font(), (FontLook{kYellow, kUnderline}));
 }
 
 TEST_F(LinkWindow, AClickRunsOnClickFirstThenOpensTheAddressWithTheTopLevelOwner) {
@@ -93,13 +94,13 @@ TEST_F(LinkWindow, AReleaseAwayFromTheLinkIsNoClick) {
 }
 
 TEST_F(LinkWindow, WithoutOnClickTheClickOnlyOpens) {
-    link_->OnClick = nullptr;
+    link_->SetOnClick(nullptr);
     ClickWithTheMouse();
     EXPECT_EQ(events_, (std::vector<std::string>{"open https://ravelmoor.example.org/"}));
 }
 
 TEST_F(LinkWindow, AnEmptyAddressStillGoesToTheShell) {
-    link_->URL.clear();
+    link_->SetUrl("");
     link_->Click();
     EXPECT_EQ(events_, (std::vector<std::string>{"click", "open "}));
 }
@@ -109,22 +110,21 @@ TEST_F(LinkWindow, LongAddressesReachTheShellWhole) {
         events_.clear();
         const std::string url = "https://ravelmoor.example.org/" + std::string(length - 30, 'x');
         ASSERT_EQ(url.size(), length);
-        link_->URL = url;
+        link_->SetUrl(url);
         link_->Click();
         EXPECT_EQ(events_, (std::vector<std::string>{"click", "open " + url})) << length;
     }
 }
 
 TEST_F(LinkWindow, AFailingOnClickEndsTheClickBeforeTheShell) {
-    link_->OnClick = [] { throw std::runtime_error("no"); };
+    link_->SetOnClick([] { throw std::runtime_error("no"); });
     EXPECT_THROW(link_->Click(), std::runtime_error);
     EXPECT_TRUE(owners_.empty());
 }
 
 TEST_F(LinkWindow, ShowsTheHandOverTheLinkWhenGivenOne) {
-    link_->Cursor = LoadCursor(nullptr, IDC_HAND);
-    EXPECT_EQ(SendMessageA(link_->Handle(), WM_SETCURSOR,
-                           reinterpret_cast<WPARAM>(link_->Handle()),
+    link_->SetPointer(LoadCursor(nullptr, IDC_HAND));
+    EXPECT_EQ(SendMessageA(link_->Handle(), WM_SETCURSOR, reinterpret_cast<WPARAM>(link_->Handle()),
                            MAKELPARAM(HTCLIENT, WM_MOUSEMOVE)),
               TRUE);
 }

@@ -13,7 +13,6 @@ using win32::DibSurface;
 using win32::GdiTextCanvas;
 
 const FontSpec kCaptionFont{"Times New Roman", 12, true};
-constexpr ColourRef kGold = 43775;  // red 255, green 170, blue 0
 constexpr Pixel kGoldPixel = MakePixel(255, 170, 0);
 
 bool InsideAny(const std::vector<PixelRect>& rects, int x, int y) {

@@ -8,7 +8,7 @@
 
 #include "platform/qt/dialog_look.h"
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 namespace {
 
 // The shades of the gold that give the controls their relief on black.
@@ -16,7 +16,8 @@ QColor GoldShadow() { return QColor(128, 85, 0); }
 QColor GoldHighlight() { return QColor(255, 214, 128); }
 QColor ChannelFill() { return QColor(48, 32, 0); }
 
-// Track bar geometry, for a control 21 pixels high like the layout's.
+// Track bar geometry, for a control 21 pixels high like the speed bar in
+// src/dialogs/dialog_layout.cpp.
 constexpr int kThumbHalfWidth = 5;  // the thumb is 11 pixels wide
 constexpr int kTrackMargin = 8;     // from the control's side to the first tick
 constexpr int kChannelTop = 4;
@@ -30,13 +31,13 @@ constexpr int kEndTickLength = 4;
 
 }  // namespace
 
-TShape::TShape(QWidget* parent, Kind kind, const QColor& colour, int penWidth)
+Shape::Shape(QWidget* parent, Kind kind, const QColor& colour, int penWidth)
     : QWidget(parent), kind_(kind), colour_(colour), penWidth_(penWidth) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
 }
 
-void TShape::paintEvent(QPaintEvent*) {
+void Shape::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const int w = width();
     const int h = height();
@@ -53,7 +54,7 @@ void TShape::paintEvent(QPaintEvent*) {
     painter.fillRect(w - pen, 0, pen, h, colour_);
 }
 
-TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {
+StaticText::StaticText(QWidget* parent) : QLabel(parent) {
     setTextFormat(Qt::PlainText);
     setAlignment(Qt::AlignLeft | Qt::AlignTop);
     setFocusPolicy(Qt::NoFocus);
@@ -61,7 +62,7 @@ TStaticText::TStaticText(QWidget* parent) : QLabel(parent) {
     setContentsMargins(2, 1, 1, 1);
 }
 
-void TStaticText::paintEvent(QPaintEvent* event) {
+void StaticText::paintEvent(QPaintEvent* event) {
     QLabel::paintEvent(event);
     QPainter painter(this);
     const int right = width() - 1;
@@ -76,15 +77,15 @@ void TStaticText::paintEvent(QPaintEvent* event) {
     painter.drawLine(right, 0, right, bottom);
 }
 
-TTrackBar::TTrackBar(QWidget* parent) : QAbstractSlider(parent) {
+TrackBar::TrackBar(QWidget* parent) : QAbstractSlider(parent) {
     setOrientation(Qt::Horizontal);
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_Hover);
 }
 
-QSize TTrackBar::sizeHint() const { return QSize(317, 21); }
+QSize TrackBar::sizeHint() const { return QSize(317, 21); }
 
-int TTrackBar::PositionX(int value) const {
+int TrackBar::PositionX(int value) const {
     const int span = maximum() - minimum();
     const int travel = width() - 1 - 2 * kTrackMargin;
     if (span <= 0) return kTrackMargin;
@@ -92,7 +93,7 @@ int TTrackBar::PositionX(int value) const {
            static_cast<int>(std::lround(static_cast<double>(value - minimum()) * travel / span));
 }
 
-int TTrackBar::ValueAtX(int x) const {
+int TrackBar::ValueAtX(int x) const {
     const int span = maximum() - minimum();
     const int travel = width() - 1 - 2 * kTrackMargin;
     if (span <= 0 || travel <= 0) return minimum();
@@ -100,13 +101,13 @@ int TTrackBar::ValueAtX(int x) const {
     return std::clamp(minimum() + static_cast<int>(steps), minimum(), maximum());
 }
 
-QRect TTrackBar::ThumbRect() const {
+QRect TrackBar::ThumbRect() const {
     const int centre = PositionX(sliderPosition());
     return QRect(centre - kThumbHalfWidth, kThumbTop, 2 * kThumbHalfWidth + 1,
                  kThumbTipBottom - kThumbTop + 1);
 }
 
-void TTrackBar::paintEvent(QPaintEvent*) {
+void TrackBar::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QColor gold = dialog_look::Gold();
 
@@ -158,7 +159,7 @@ void TTrackBar::paintEvent(QPaintEvent*) {
     }
 }
 
-void TTrackBar::mousePressEvent(QMouseEvent* event) {
+void TrackBar::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
@@ -179,7 +180,7 @@ void TTrackBar::mousePressEvent(QMouseEvent* event) {
     setRepeatAction(action);
 }
 
-void TTrackBar::mouseMoveEvent(QMouseEvent* event) {
+void TrackBar::mouseMoveEvent(QMouseEvent* event) {
     if (!isSliderDown()) {
         event->ignore();
         return;
@@ -188,7 +189,7 @@ void TTrackBar::mouseMoveEvent(QMouseEvent* event) {
     setSliderPosition(ValueAtX(event->position().toPoint().x() - dragOffset_));
 }
 
-void TTrackBar::mouseReleaseEvent(QMouseEvent* event) {
+void TrackBar::mouseReleaseEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) {
         event->ignore();
         return;
@@ -201,4 +202,4 @@ void TTrackBar::mouseReleaseEvent(QMouseEvent* event) {
     }
 }
 
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt

@@ -5,18 +5,19 @@
 #include <QLabel>
 #include <QWidget>
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 
-// A rectangle shape of the dialogs' layouts: either an unfilled frame drawn
-// with a pen of some width along the control's edges, or a filled bar
-// without an outline. It is decoration only: the mouse passes through it.
-class TShape : public QWidget {
+// A rectangle shape of the dialogs (src/dialogs/dialog_layout.cpp): either
+// an unfilled frame drawn with a pen of some width along the control's
+// edges, or a filled bar without an outline. It is decoration only: the
+// mouse passes through it.
+class Shape : public QWidget {
     Q_OBJECT
 
 public:
     enum class Kind { Frame, Filled };
 
-    TShape(QWidget* parent, Kind kind, const QColor& colour, int penWidth = 1);
+    Shape(QWidget* parent, Kind kind, const QColor& colour, int penWidth = 1);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -30,11 +31,11 @@ private:
 // Static text with a sunken edge, which shows the chosen music file. The
 // text keeps the window's gold and is cut at the right edge when it is too
 // long; it never takes the focus.
-class TStaticText : public QLabel {
+class StaticText : public QLabel {
     Q_OBJECT
 
 public:
-    explicit TStaticText(QWidget* parent);
+    explicit StaticText(QWidget* parent);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -46,11 +47,11 @@ protected:
 // Down by its page step, Home and End to the ends. A click on the channel
 // beside the thumb moves it a page toward the click; the thumb can be
 // dragged. Drawn in gold so that it shows on the black window.
-class TTrackBar : public QAbstractSlider {
+class TrackBar : public QAbstractSlider {
     Q_OBJECT
 
 public:
-    explicit TTrackBar(QWidget* parent);
+    explicit TrackBar(QWidget* parent);
 
     QSize sizeHint() const override;
 
@@ -70,4 +71,4 @@ private:
     int dragOffset_ = 0;
 };
 
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt

@@ -2,49 +2,64 @@
 
 #include <QColor>
 #include <QFont>
-#include <QLabel>
-#include <QPalette>
+#include <QImage>
 #include <QString>
+#include <QWidget>
 #include <exception>
+
+#include "controls/font_styles.h"
+#include "dialogs/dialog_layout.h"
+#include "gfx/colour.h"
 
 class QAbstractButton;
 class QKeyEvent;
+class QLabel;
 class QStyle;
-class QWidget;
 
-namespace ravelmoor::dialog_look {
+namespace ravelmoor::qt::dialog_look {
 
-// The look the set-up and About dialogs share: black windows, gold text
-// (the Windows colour 43775) and the Windows fonts of their layout, drawn
-// with the substitutes that the Liberation fonts provide.
+// The look the set-up and About dialogs share, and the building of their
+// windows from the layout table in src/dialogs/dialog_layout.cpp: black
+// windows, gold text, and the Windows fonts of the table drawn with the
+// substitutes that the Liberation fonts provide.
 
-inline constexpr int kWindowWidth = 346;
-inline constexpr int kWindowHeight = 255;
+QColor Gold();  // kGold: red 255, green 170, blue 0
 
-QColor Gold();    // red 255, green 170, blue 0
-QColor Yellow();  // red 255, green 255, blue 0, the links under the pointer
+// The portable colour and font styles, and Qt's.
+QColor ToQColor(ColourRef colour);
+ColourRef ToColourRef(const QColor& colour);
+FontStyles FontStylesOf(const QFont& font);
+void ApplyFontStyles(QFont& font, FontStyles styles);
 
-// The window font: "MS Sans Serif", 11 pixels high.
-QFont WindowFont();
-// "Times New Roman" at the given character height in pixels.
-QFont TitleFont(int pixelSize, bool boldItalic = false);
-// The speed button's "System" font, 11 pixels high.
-QFont SystemFont();
+// A font of the table: its Windows face (mapped to a Liberation font), its
+// character height in pixels and its styles.
+QFont FontOf(const dialog_layout::LayoutFont& font);
+
+// The logo, as the program carries it.
+QImage LogoImage();
 
 // One style for every control of the dialogs, whatever the desktop's is,
 // so that they look the same everywhere and the palettes below take.
 QStyle* DialogStyle();
 
-// Makes `window` a frameless black 346 x 255 dialog window with the gold
-// window font.
-void PrepareWindow(QWidget* window);
+// Gives `window` the table's size, title, colours and font: a fixed-size
+// window whose client area the table fills.
+void PrepareWindow(QWidget* window, const dialog_layout::DialogLayout& layout);
+
+// Makes every control of the table on `window`, in the table's order, which
+// is also the order they stack in; each is named for its role. Then spreads
+// the title, sets the tab order and gives the focus to its first control.
+void BuildControls(QWidget* window, const dialog_layout::DialogLayout& layout);
+
+// The control of `role` that BuildControls made, or nullptr.
+QWidget* FindControl(const QWidget* window, dialog_layout::ControlRole role);
+template <typename Widget>
+Widget* Find(const QWidget* window, dialog_layout::ControlRole role) {
+    return qobject_cast<Widget*>(FindControl(window, role));
+}
 
 // Moves a top-level window to the middle of the primary screen.
 void CentreOnScreen(QWidget* window);
-
-// A label at its place, in the given font, sized to its caption.
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& caption, int left, int top,
-                  const QFont& font);
 
 // Sets out the title "R", "a v e l m o o", "R": the middle label keeps its
 // place and width over the gold rule, and its letters are spread and moved
@@ -64,4 +79,4 @@ bool PressFocusedButton(QWidget* window, const QKeyEvent* event);
 // Windows class library reports what its handlers let through.
 void ShowHandlerError(QWidget* parent, const std::exception& error);
 
-}  // namespace ravelmoor::dialog_look
+}  // namespace ravelmoor::qt::dialog_look

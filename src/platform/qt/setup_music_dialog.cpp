@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QFileInfo>
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 
 const QStringList& MusicOpenDialog::FilterCaptions() {
     static const QStringList captions{QStringLiteral("MIDI files (*.mid, *.midi)"),
@@ -28,7 +28,7 @@ QFileDialog* MusicOpenDialog::Dialog() {
     if (dialog_) return dialog_;
     dialog_ = new QFileDialog(owner_);
     QFileDialog* d = dialog_;
-    d->setObjectName(QStringLiteral("OpenDialog"));
+    d->setObjectName(QStringLiteral("musicOpenDialog"));
     // Qt's own dialog, the same on every desktop; a typed name need not
     // exist, and one typed without an extension gets ".mid".
     d->setOption(QFileDialog::DontUseNativeDialog);
@@ -56,4 +56,4 @@ std::optional<QString> MusicOpenDialog::Run(const QString& initialFolder) {
     return files.first();
 }
 
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt

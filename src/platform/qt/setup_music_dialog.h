@@ -8,7 +8,7 @@
 
 class QWidget;
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 
 // The set-up dialog's file-open dialog for the music file. One lives as long
 // as the set-up window, so the folder, file name and file type last chosen
@@ -37,4 +37,4 @@ private:
     QString lastFileName_;
 };
 
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt

@@ -1,15 +1,129 @@
 #include "platform/win32/dialog_look.h"
 
+#include <uxtheme.h>
+
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "dialogs/error_box_text.h"
+#include "platform/win32/hyperlink_label.h"
+#include "saver/built_in_content.h"
 
 namespace ravelmoor::win32::dialog_look {
+namespace {
 
-Font::Font(const char* face, int height, bool bold, bool italic, bool underline, BYTE family)
-    : font_(CreateFontA(height, 0, 0, 0, bold ? FW_BOLD : FW_NORMAL, italic ? TRUE : FALSE,
-                        underline ? TRUE : FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
-                        CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | family, face)) {}
+using dialog_layout::Control;
+using dialog_layout::ControlRole;
+using dialog_layout::DialogLayout;
+using Kind = dialog_layout::ControlKind;
+
+std::string Text(std::string_view text) { return std::string(text); }
+
+RECT RectOf(const dialog_layout::Rect& r) {
+    return RECT{r.left, r.top, r.left + r.width, r.top + r.height};
+}
+
+void FillWith(HDC dc, const RECT& r, COLORREF colour) {
+    HBRUSH brush = CreateSolidBrush(colour);
+    FillRect(dc, &r, brush);
+    DeleteObject(brush);
+}
+
+// A pen of kFramePenWidth along the inside of the rectangle's edges, drawn
+// as four strips.
+void PaintFrame(HDC dc, const dialog_layout::Rect& r, COLORREF colour) {
+    constexpr int pen = dialog_layout::kFramePenWidth;
+    const int right = r.left + r.width;
+    const int bottom = r.top + r.height;
+    const RECT strips[] = {
+        {r.left, r.top, right, r.top + pen},
+        {r.left, bottom - pen, right, bottom},
+        {r.left, r.top, r.left + pen, bottom},
+        {right - pen, r.top, right, bottom},
+    };
+    for (const RECT& strip : strips) FillWith(dc, strip, colour);
+}
+
+void PaintLabel(HDC dc, HFONT font, const std::string& text, int left, int top, COLORREF colour) {
+    HGDIOBJ previous = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    TextOutA(dc, left, top, text.c_str(), static_cast<int>(text.size()));
+    SelectObject(dc, previous);
+}
+
+// The title's middle word spreads over its width (the rule beneath it), so
+// it stands evenly between the two capitals whatever font the system puts
+// in for Times New Roman.
+void PaintSpacedLabel(HDC dc, HFONT font, const std::string& text, const dialog_layout::Rect& r,
+                      COLORREF colour) {
+    const int count = static_cast<int>(text.size());
+    if (count == 0) return;
+    HGDIOBJ previous = SelectObject(dc, font);
+    SIZE natural{};
+    GetTextExtentPoint32A(dc, text.c_str(), count, &natural);
+    const int extra = natural.cx < r.width ? (r.width - natural.cx) / count : 0;
+    const int oldExtra = SetTextCharacterExtra(dc, extra);
+    SIZE spread{};
+    GetTextExtentPoint32A(dc, text.c_str(), count, &spread);
+    // The spacing after the last letter is blank: centre the letters alone.
+    const int inked = spread.cx - extra;
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, colour);
+    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    TextOutA(dc, r.left + (r.width - inked) / 2, r.top, text.c_str(), count);
+    SetTextCharacterExtra(dc, oldExtra);
+    SelectObject(dc, previous);
+}
+
+void PaintPicture(HDC dc, const Picture& picture, int left, int top) {
+    if (picture.width <= 0 || picture.height <= 0) return;
+    // 0xFFRRGGBB top-down is a 32-bit DIB's own layout: drawn unscaled.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, left, top, picture.width, picture.height, 0, 0, 0, picture.height,
+                      picture.pixels.data(), &info, DIB_RGB_COLORS);
+}
+
+bool IsPainted(Kind kind) {
+    return kind == Kind::Frame || kind == Kind::Rule || kind == Kind::Label ||
+           kind == Kind::SpacedLabel || kind == Kind::Image;
+}
+
+HWND MakeHint(HWND parent, HWND control, const std::string& hint) {
+    HWND tip = CreateWindowExA(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+        CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+    if (!tip) return nullptr;
+    TTTOOLINFOA tool{};
+    // The size that every version of the common controls accepts.
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = parent;
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    std::string text = hint;
+    tool.lpszText = text.data();
+    SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    return tip;
+}
+
+}  // namespace
+
+Font::Font(const char* face, int height, FontStyles styles, BYTE family)
+    : font_(CreateFontA(height, 0, 0, 0, styles.Has(FontStyle::Bold) ? FW_BOLD : FW_NORMAL,
+                        styles.Has(FontStyle::Italic) ? TRUE : FALSE,
+                        styles.Has(FontStyle::Underline) ? TRUE : FALSE,
+                        styles.Has(FontStyle::StrikeOut) ? TRUE : FALSE, ANSI_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                        DEFAULT_PITCH | family, face)) {}
 
 Font::~Font() {
     if (font_) DeleteObject(font_);
@@ -24,22 +138,12 @@ Font& Font::operator=(Font&& other) noexcept {
     return *this;
 }
 
-Font WindowFont() { return Font("MS Sans Serif", -11); }
-
-Font TitleFont(int height, bool boldItalic) {
-    // Where Times New Roman is missing (as under Wine without the core
-    // fonts), a serif of the system's stands in, not a sans.
-    return Font("Times New Roman", -height, boldItalic, boldItalic, false, FF_ROMAN);
+Font FontOf(const dialog_layout::LayoutFont& font) {
+    const BYTE family = font.face == "Times New Roman" ? FF_ROMAN : FF_DONTCARE;
+    return Font(Text(font.face).c_str(), -font.height, font.styles, family);
 }
 
 HBRUSH BlackBrush() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
-
-LRESULT GoldOnBlack(WPARAM deviceContext) {
-    HDC dc = reinterpret_cast<HDC>(deviceContext);
-    SetTextColor(dc, kGold);
-    SetBkColor(dc, kBlack);
-    return reinterpret_cast<LRESULT>(BlackBrush());
-}
 
 void RegisterDialogClass(HINSTANCE instance, const char* className, WNDPROC procedure) {
     WNDCLASSEXA existing{};
@@ -56,13 +160,13 @@ void RegisterDialogClass(HINSTANCE instance, const char* className, WNDPROC proc
     RegisterClassExA(&wc);
 }
 
-HWND CreateDialogWindow(HINSTANCE instance, const char* className, const char* caption,
+HWND CreateDialogWindow(HINSTANCE instance, const char* className, const DialogLayout& layout,
                         HWND owner, void* object) {
     // No border and no title bar: the window rectangle is the client area.
     // WS_CLIPCHILDREN keeps the painted frame and labels from flickering
     // over the controls.
-    return CreateWindowExA(WS_EX_CONTROLPARENT, className, caption,
-                           WS_POPUP | WS_CLIPCHILDREN, 0, 0, kWindowWidth, kWindowHeight, owner,
+    return CreateWindowExA(WS_EX_CONTROLPARENT, className, Text(layout.title).c_str(),
+                           WS_POPUP | WS_CLIPCHILDREN, 0, 0, layout.width, layout.height, owner,
                            nullptr, instance, object);
 }
 
@@ -77,71 +181,209 @@ void CentreOnScreen(HWND window) {
 }
 
 HWND CreateControl(HWND parent, const char* windowClass, const char* text, DWORD style, int id,
-                   int left, int top, int width, int height, HFONT font, DWORD exStyle) {
-    HWND control = CreateWindowExA(exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, left,
-                                   top, width, height, parent,
-                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)),
-                                   nullptr);
+                   const dialog_layout::Rect& rect, HFONT font, DWORD exStyle) {
+    HWND control = CreateWindowExA(
+        exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top, rect.width,
+        rect.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
     if (control && font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
 }
 
-void PaintFrame(HDC dc) {
-    // A 3-pixel pen along the client area's edges, drawn as four strips.
-    HBRUSH gold = CreateSolidBrush(kGold);
-    const RECT strips[] = {
-        {0, 0, kWindowWidth, 3},
-        {0, kWindowHeight - 3, kWindowWidth, kWindowHeight},
-        {0, 0, 3, kWindowHeight},
-        {kWindowWidth - 3, 0, kWindowWidth, kWindowHeight},
-    };
-    for (const RECT& r : strips) FillRect(dc, &r, gold);
-    DeleteObject(gold);
+DialogControls::DialogControls(HWND window, const DialogLayout& layout, ControlIdOf idOf)
+    : layout_(layout), made_(layout.controls.size()) {
+    for (std::size_t i = 0; i < made_.size(); ++i) {
+        made_[i].control = &layout.controls[i];
+        MakeControl(made_[i], window, idOf);
+    }
+    // The hints are pop-ups of their own, made once every control stands.
+    for (Made& made : made_) {
+        if (made.window && !made.control->hint.empty()) {
+            made.hint = MakeHint(window, made.window, Text(made.control->hint));
+        }
+    }
 }
 
-void PaintRule(HDC dc, int left, int top, int width) {
-    HBRUSH gold = CreateSolidBrush(kGold);
-    const RECT r{left, top, left + width, top + 2};
-    FillRect(dc, &r, gold);
-    DeleteObject(gold);
+DialogControls::~DialogControls() = default;
+
+void DialogControls::MakeControl(Made& made, HWND parent, ControlIdOf idOf) {
+    const Control& control = *made.control;
+    if (control.kind == Kind::Image) {
+        logo_ = LoadLogo();
+        return;
+    }
+    if (control.kind == Kind::Hyperlink) {
+        made.link = std::make_unique<HyperlinkLabel>(
+            parent, control.rect.left, control.rect.top, Text(control.caption),
+            Text(control.font.face).c_str(), -control.font.height);
+        made.link->SetFont(
+            FontLook{control.colour.value_or(layout_.textColour), control.font.styles});
+        made.link->SetHyperlinkColour(control.hover.colour);
+        made.link->SetHyperlinkStyle(control.hover.styles);
+        if (control.pointer == dialog_layout::Pointer::Hand) {
+            made.link->SetPointer(LoadCursor(nullptr, IDC_HAND));
+        }
+        made.link->SetUrl(Text(control.url));
+        made.window = made.link->Handle();
+        return;
+    }
+    made.font = FontOf(control.font);
+    if (IsPainted(control.kind)) return;
+
+    const std::string caption = Text(control.caption);
+    const DWORD tabStop = control.tabStop ? WS_TABSTOP : 0;
+    const int id = idOf(control.role);
+    HFONT font = made.font.Handle();
+    switch (control.kind) {
+        case Kind::Button:
+            made.window = CreateControl(parent, "BUTTON", caption.c_str(), tabStop | BS_PUSHBUTTON,
+                                        id, control.rect, font);
+            break;
+        case Kind::SpeedButton:
+            made.window = CreateControl(parent, "STATIC", caption.c_str(), SS_OWNERDRAW | SS_NOTIFY,
+                                        id, control.rect, font);
+            break;
+        case Kind::StaticText:
+            // A path is shown as it is: an ampersand in it is no accelerator.
+            made.window =
+                CreateControl(parent, "STATIC", caption.c_str(),
+                              SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_SUNKEN, id, control.rect, font);
+            break;
+        case Kind::CheckBox:
+            made.window = CreateControl(parent, "BUTTON", caption.c_str(),
+                                        tabStop | BS_AUTOCHECKBOX, id, control.rect, font);
+            // A themed check box draws its caption in the theme's colour;
+            // the classic one takes the gold from WM_CTLCOLORSTATIC.
+            SetWindowTheme(made.window, L"", L"");
+            break;
+        case Kind::TrackBar:
+            made.window = CreateControl(parent, TRACKBAR_CLASSA, caption.c_str(),
+                                        tabStop | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS, id,
+                                        control.rect, font);
+            break;
+        default:
+            break;
+    }
 }
 
-void PaintLabel(HDC dc, const Font& font, const char* text, int left, int top, COLORREF colour) {
-    HGDIOBJ previous = SelectObject(dc, font.Handle());
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, colour);
-    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    TextOutA(dc, left, top, text, static_cast<int>(std::strlen(text)));
-    SelectObject(dc, previous);
+const DialogControls::Made* DialogControls::Find(ControlRole role) const {
+    for (const Made& made : made_) {
+        if (made.control->role == role) return &made;
+    }
+    return nullptr;
 }
 
-void PaintTitle(HDC dc, const Font& capitals, const Font& middle) {
-    PaintLabel(dc, capitals, "R", 12, 12);
-    PaintLabel(dc, capitals, "R", 296, 12);
+const DialogControls::Made* DialogControls::FindByWindow(HWND window) const {
+    if (!window) return nullptr;
+    for (const Made& made : made_) {
+        if (made.window == window) return &made;
+    }
+    return nullptr;
+}
 
-    // The middle word spreads over the rule beneath it, from 60 to 293, so
-    // it stands evenly between the two capitals whatever font the system
-    // puts in for Times New Roman.
-    const char* word = "a v e l m o o";
-    const int count = static_cast<int>(std::strlen(word));
-    constexpr int kBandLeft = 60;
-    constexpr int kBandWidth = 233;
-    HGDIOBJ previous = SelectObject(dc, middle.Handle());
-    SIZE natural{};
-    GetTextExtentPoint32A(dc, word, count, &natural);
-    const int extra = natural.cx < kBandWidth ? (kBandWidth - natural.cx) / count : 0;
-    const int oldExtra = SetTextCharacterExtra(dc, extra);
-    SIZE spread{};
-    GetTextExtentPoint32A(dc, word, count, &spread);
-    // The spacing after the last letter is blank: centre the letters alone.
-    const int inked = spread.cx - extra;
-    SetBkMode(dc, TRANSPARENT);
-    SetTextColor(dc, kGold);
-    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    TextOutA(dc, kBandLeft + (kBandWidth - inked) / 2, 12, word, count);
-    SetTextCharacterExtra(dc, oldExtra);
-    SelectObject(dc, previous);
+HWND DialogControls::Handle(ControlRole role) const {
+    const Made* made = Find(role);
+    return made ? made->window : nullptr;
+}
+
+HyperlinkLabel* DialogControls::Link(ControlRole role) const {
+    const Made* made = Find(role);
+    return made ? made->link.get() : nullptr;
+}
+
+HWND DialogControls::Hint(ControlRole role) const {
+    const Made* made = Find(role);
+    return made ? made->hint : nullptr;
+}
+
+void DialogControls::PaintControl(HDC dc, const Made& made) const {
+    const Control& control = *made.control;
+    const COLORREF colour = control.colour.value_or(layout_.textColour);
+    switch (control.kind) {
+        case Kind::Frame:
+            PaintFrame(dc, control.rect, colour);
+            break;
+        case Kind::Rule:
+            FillWith(dc, RectOf(control.rect), colour);
+            break;
+        case Kind::Label:
+            PaintLabel(dc, made.font.Handle(), Text(control.caption), control.rect.left,
+                       control.rect.top, colour);
+            break;
+        case Kind::SpacedLabel:
+            PaintSpacedLabel(dc, made.font.Handle(), Text(control.caption), control.rect, colour);
+            break;
+        case Kind::Image:
+            PaintPicture(dc, logo_, control.rect.left, control.rect.top);
+            break;
+        default:
+            break;
+    }
+}
+
+void DialogControls::Paint(HDC dc) const {
+    for (const Made& made : made_) PaintControl(dc, made);
+}
+
+LRESULT DialogControls::ControlColours(WPARAM deviceContext) const {
+    HDC dc = reinterpret_cast<HDC>(deviceContext);
+    SetTextColor(dc, layout_.textColour);
+    SetBkColor(dc, layout_.background);
+    return reinterpret_cast<LRESULT>(BlackBrush());
+}
+
+bool DialogControls::DrawItem(const DRAWITEMSTRUCT& item) const {
+    const Made* made = FindByWindow(item.hwndItem);
+    if (!made || made->control->kind != Kind::SpeedButton) return false;
+    RECT face = item.rcItem;
+    DrawFrameControl(item.hDC, &face, DFC_BUTTON, DFCS_BUTTONPUSH);
+    HGDIOBJ previous = SelectObject(item.hDC, made->font.Handle());
+    SetBkMode(item.hDC, TRANSPARENT);
+    // A speed button keeps the system's colours, whatever the window's gold.
+    SetTextColor(item.hDC, made->control->colour.value_or(GetSysColor(COLOR_WINDOWTEXT)));
+    RECT text = item.rcItem;
+    const std::string caption = Text(made->control->caption);
+    DrawTextA(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &text,
+              DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(item.hDC, previous);
+    return true;
+}
+
+std::optional<LRESULT> DialogControls::CustomDraw(const NMHDR& header) const {
+    const Made* made = FindByWindow(header.hwndFrom);
+    if (!made || made->control->kind != Kind::TrackBar || header.code != NM_CUSTOMDRAW) {
+        return std::nullopt;
+    }
+    const auto& draw = reinterpret_cast<const NMCUSTOMDRAW&>(header);
+    if (draw.dwDrawStage == CDDS_PREPAINT) return CDRF_NOTIFYITEMDRAW;
+    if (draw.dwDrawStage != CDDS_ITEMPREPAINT || draw.dwItemSpec != TBCD_TICS) {
+        return CDRF_DODEFAULT;
+    }
+    // The ticks in light grey instead, one at every position, under the
+    // thumb's path.
+    HWND bar = made->window;
+    RECT channel{};
+    RECT thumb{};
+    RECT client{};
+    SendMessageA(bar, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+    SendMessageA(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    GetClientRect(bar, &client);
+    const int low = static_cast<int>(SendMessageA(bar, TBM_GETRANGEMIN, 0, 0));
+    const int high = static_cast<int>(SendMessageA(bar, TBM_GETRANGEMAX, 0, 0));
+    if (high <= low) return CDRF_DODEFAULT;
+    const int thumbWidth = thumb.right - thumb.left;
+    const int first = channel.left + thumbWidth / 2;
+    const int span = (channel.right - channel.left) - thumbWidth;
+    const int top = std::min<int>(thumb.bottom + 1, client.bottom - 3);
+    const int bottom = std::min<int>(top + 3, client.bottom);
+    HBRUSH grey = CreateSolidBrush(RGB(192, 192, 192));
+    for (int position = low; position <= high; ++position) {
+        const int x = first + span * (position - low) / (high - low);
+        const RECT tick{x, top, x + 1, bottom};
+        FillRect(draw.hdc, &tick, grey);
+    }
+    DeleteObject(grey);
+    return CDRF_SKIPDEFAULT;
 }
 
 bool IsPushButton(HWND control) {

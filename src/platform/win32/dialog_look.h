@@ -4,30 +4,39 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// The common controls need the types windows.h declares.
+#include <commctrl.h>
 
 #include <exception>
+#include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
-namespace ravelmoor::win32::dialog_look {
+#include "controls/font_styles.h"
+#include "dialogs/dialog_layout.h"
+#include "gfx/picture.h"
 
-// What the set-up and About windows share: a black, borderless 346 x 255
-// window with a 3-pixel gold frame, the "R a v e l m o o R" title with its
-// gold rule, gold text in the 11-pixel window font.
-inline constexpr int kWindowWidth = 346;
-inline constexpr int kWindowHeight = 255;
-inline constexpr COLORREF kGold = RGB(255, 170, 0);  // 43775
-inline constexpr COLORREF kBlack = RGB(0, 0, 0);
-inline constexpr COLORREF kYellow = RGB(255, 255, 0);
+namespace ravelmoor::win32 {
+
+class HyperlinkLabel;
+
+namespace dialog_look {
+
+// What the set-up and About windows share, and the building of their
+// controls from the layout table in src/dialogs/dialog_layout.cpp: a black,
+// borderless window with a 3-pixel gold frame, the "R a v e l m o o R"
+// title with its gold rule, gold text in the 11-pixel window font.
 
 // A GDI font that deletes itself. Heights are negative: character heights
-// in pixels, as the layout gives them at 96 pixels per inch.
+// in pixels, as src/dialogs/dialog_layout.cpp gives them at 96 pixels per
+// inch.
 class Font {
 public:
     Font() = default;
     // `family` is the fallback the system picks from when the face is
     // missing, such as FF_ROMAN for a serif.
-    Font(const char* face, int height, bool bold = false, bool italic = false,
-         bool underline = false, BYTE family = FF_DONTCARE);
+    Font(const char* face, int height, FontStyles styles = {}, BYTE family = FF_DONTCARE);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -39,10 +48,9 @@ private:
     HFONT font_ = nullptr;
 };
 
-// The window font, "MS Sans Serif" at 11 pixels.
-Font WindowFont();
-// "Times New Roman" for the title and the line under it.
-Font TitleFont(int height, bool boldItalic = false);
+// A font of the table. Where Times New Roman is missing (as under Wine
+// without the core fonts), a serif of the system's stands in, not a sans.
+Font FontOf(const dialog_layout::LayoutFont& font);
 
 // One solid black brush for the WM_CTLCOLOR* answers of both windows.
 HBRUSH BlackBrush();
@@ -52,24 +60,71 @@ HBRUSH BlackBrush();
 // from the creation parameter.
 void RegisterDialogClass(HINSTANCE instance, const char* className, WNDPROC procedure);
 
-// Makes a hidden top-level pop-up whose client area is exactly 346 x 255.
-HWND CreateDialogWindow(HINSTANCE instance, const char* className, const char* caption,
-                        HWND owner, void* object);
+// Makes a hidden top-level pop-up whose client area is the table's size,
+// with the table's title as its text.
+HWND CreateDialogWindow(HINSTANCE instance, const char* className,
+                        const dialog_layout::DialogLayout& layout, HWND owner, void* object);
 
 // Moves the window to the middle of the primary screen.
 void CentreOnScreen(HWND window);
 
-// Makes a child control at the layout's place, in the window font.
+// Makes a child control at its place in the table, in the given font.
 HWND CreateControl(HWND parent, const char* windowClass, const char* text, DWORD style, int id,
-                   int left, int top, int width, int height, HFONT font, DWORD exStyle = 0);
+                   const dialog_layout::Rect& rect, HFONT font, DWORD exStyle = 0);
 
-// The painted parts of the window: the frame, then the title labels "R",
-// "a v e l m o o", "R", the subtitle and the rule under the title.
-void PaintFrame(HDC dc);
-void PaintRule(HDC dc, int left, int top, int width);
-void PaintTitle(HDC dc, const Font& capitals, const Font& middle);
-void PaintLabel(HDC dc, const Font& font, const char* text, int left, int top,
-                COLORREF colour = kGold);
+// The control ID a dialog gives a control of the table.
+using ControlIdOf = int (*)(dialog_layout::ControlRole role);
+
+// The controls of one dialog window, made from the table. Kinds that are
+// windowless in the layout's class library (the frame, rules, labels and
+// the logo) are painted by Paint; the others are native controls, made in
+// the table's order, which is also their tab order: push buttons, a check
+// box, a track bar, a sunken static box, an owner-drawn static for the
+// speed button (so, like a speed button, it never takes the focus) and
+// hyperlink labels.
+class DialogControls {
+public:
+    DialogControls(HWND window, const dialog_layout::DialogLayout& layout, ControlIdOf idOf);
+    ~DialogControls();
+    DialogControls(const DialogControls&) = delete;
+    DialogControls& operator=(const DialogControls&) = delete;
+
+    // The window of a control of `role`; nullptr for a painted one or one
+    // the dialog lacks.
+    HWND Handle(dialog_layout::ControlRole role) const;
+    HyperlinkLabel* Link(dialog_layout::ControlRole role) const;
+    // The tooltip that shows a control's hint, if it has one.
+    HWND Hint(dialog_layout::ControlRole role) const;
+
+    // Paints the painted controls, in the table's order.
+    void Paint(HDC dc) const;
+    // The answer to WM_CTLCOLORSTATIC and WM_CTLCOLORBTN: the table's text
+    // colour on its background.
+    LRESULT ControlColours(WPARAM deviceContext) const;
+    // Draws an owner-drawn speed button; false when `item` is none of them.
+    bool DrawItem(const DRAWITEMSTRUCT& item) const;
+    // Draws a track bar's ticks, which it would draw in the button-text
+    // colour, black on this black window; nothing when `header` is no
+    // track bar's custom draw notification.
+    std::optional<LRESULT> CustomDraw(const NMHDR& header) const;
+
+private:
+    struct Made {
+        const dialog_layout::Control* control = nullptr;
+        Font font;
+        HWND window = nullptr;
+        std::unique_ptr<HyperlinkLabel> link;
+        HWND hint = nullptr;
+    };
+    const Made* Find(dialog_layout::ControlRole role) const;
+    const Made* FindByWindow(HWND window) const;
+    void MakeControl(Made& made, HWND parent, ControlIdOf idOf);
+    void PaintControl(HDC dc, const Made& made) const;
+
+    const dialog_layout::DialogLayout& layout_;
+    std::vector<Made> made_;
+    Picture logo_;
+};
 
 // Whether a window is a push button, the only control Enter presses.
 bool IsPushButton(HWND control);
@@ -81,9 +136,6 @@ int RunDialogLoop(HWND dialog);
 
 // The error box of a handler that failed: the message with its full stop.
 void ShowHandlerError(HWND owner, const char* message);
-
-// The answer to WM_CTLCOLORSTATIC and WM_CTLCOLORBTN: gold text on black.
-LRESULT GoldOnBlack(WPARAM deviceContext);
 
 // The window procedure of a form window. The form arrives with the window's
 // creation parameters and is kept in its user data; every message goes to
@@ -107,4 +159,5 @@ LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     }
 }
 
-}  // namespace ravelmoor::win32::dialog_look
+}  // namespace dialog_look
+}  // namespace ravelmoor::win32

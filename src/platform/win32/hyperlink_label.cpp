@@ -15,16 +15,13 @@ void OpenWithShell(HWND owner, const char* file) {
     ShellExecuteA(owner, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-THyperlink::THyperlink(HWND parent, int left, int top, const std::string& caption,
-                       const char* fontFace, int fontHeight)
+HyperlinkLabel::HyperlinkLabel(HWND parent, int left, int top, const std::string& caption,
+                               const char* fontFace, int fontHeight)
     : caption_(caption), fontFace_(fontFace), fontHeight_(fontHeight) {
     // SS_NOTIFY makes the static answer hit tests, so it gets the mouse.
-    window_ = CreateWindowExA(0, "STATIC", caption_.c_str(), WS_CHILD | WS_VISIBLE | SS_NOTIFY,
-                              left, top, 65, 17, parent, nullptr,
-                              reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)),
-                              nullptr);
-    hover_.FNormalColour = font_.colour;
-    hover_.FNormalStyle = font_.style;
+    window_ = CreateWindowExA(
+        0, "STATIC", caption_.c_str(), WS_CHILD | WS_VISIBLE | SS_NOTIFY, left, top, 65, 17, parent,
+        nullptr, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
     if (!window_) return;
     SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     baseProc_ = reinterpret_cast<WNDPROC>(
@@ -32,7 +29,7 @@ THyperlink::THyperlink(HWND parent, int left, int top, const std::string& captio
     MakeFont();
 }
 
-THyperlink::~THyperlink() {
+HyperlinkLabel::~HyperlinkLabel() {
     if (window_ && IsWindow(window_)) {
         SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(baseProc_));
         SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
@@ -41,17 +38,18 @@ THyperlink::~THyperlink() {
     if (gdiFont_) DeleteObject(gdiFont_);
 }
 
-void THyperlink::SetFont(const FontLook& look) {
+void HyperlinkLabel::SetFont(const FontLook& look) {
     font_ = look;
     MakeFont();
 }
 
-void THyperlink::MakeFont() {
+void HyperlinkLabel::MakeFont() {
     if (gdiFont_) DeleteObject(gdiFont_);
-    gdiFont_ = CreateFontA(fontHeight_, 0, 0, 0, (font_.style & fsBold) ? FW_BOLD : FW_NORMAL,
-                           (font_.style & fsItalic) ? TRUE : FALSE,
-                           (font_.style & fsUnderline) ? TRUE : FALSE,
-                           (font_.style & fsStrikeOut) ? TRUE : FALSE, ANSI_CHARSET,
+    const FontStyles styles = font_.styles;
+    gdiFont_ = CreateFontA(fontHeight_, 0, 0, 0, styles.Has(FontStyle::Bold) ? FW_BOLD : FW_NORMAL,
+                           styles.Has(FontStyle::Italic) ? TRUE : FALSE,
+                           styles.Has(FontStyle::Underline) ? TRUE : FALSE,
+                           styles.Has(FontStyle::StrikeOut) ? TRUE : FALSE, ANSI_CHARSET,
                            OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
                            DEFAULT_PITCH | FF_DONTCARE, fontFace_.c_str());
     if (!window_) return;
@@ -67,36 +65,37 @@ void THyperlink::MakeFont() {
     InvalidateRect(window_, nullptr, TRUE);
 }
 
-void THyperlink::MouseEnter() {
-    hover_.MouseEnter(font_);
+void HyperlinkLabel::MouseEnter() {
+    rules_.MouseEnter(font_);
     MakeFont();
 }
 
-void THyperlink::MouseLeave() {
-    hover_.MouseLeave(font_);
+void HyperlinkLabel::MouseLeave() {
+    rules_.MouseLeave(font_);
     MakeFont();
 }
 
-void THyperlink::Click() {
-    if (OnClick) OnClick();
-    // A buffer as long as the address, so it reaches the shell whole
-    // however long it is, and nothing is written past it.
-    std::vector<char> file(URL.begin(), URL.end());
-    file.push_back('\0');
+void HyperlinkLabel::Click() {
     HWND owner = window_ ? GetAncestor(window_, GA_ROOT) : nullptr;
-    if (Opener) Opener(owner, file.data());
+    rules_.Click([&](const std::string& address) {
+        // A buffer as long as the address, so it reaches the shell whole
+        // however long it is, and nothing is written past it.
+        std::vector<char> file(address.begin(), address.end());
+        file.push_back('\0');
+        if (opener_) opener_(owner, file.data());
+    });
 }
 
-void THyperlink::Paint() {
+void HyperlinkLabel::Paint() {
     PAINTSTRUCT ps;
     HDC dc = BeginPaint(window_, &ps);
     RECT client;
     GetClientRect(window_, &client);
     // The parent's background, as a windowless label would show.
     HWND parent = GetParent(window_);
-    auto brush = reinterpret_cast<HBRUSH>(
-        SendMessageA(parent, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
-                     reinterpret_cast<LPARAM>(window_)));
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC,
+                                                       reinterpret_cast<WPARAM>(dc),
+                                                       reinterpret_cast<LPARAM>(window_)));
     FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
     HGDIOBJ previous = SelectObject(dc, gdiFont_);
     SetBkMode(dc, TRANSPARENT);
@@ -106,9 +105,9 @@ void THyperlink::Paint() {
     EndPaint(window_, &ps);
 }
 
-LRESULT CALLBACK THyperlink::SubclassProc(HWND window, UINT message, WPARAM wParam,
-                                          LPARAM lParam) {
-    auto* self = reinterpret_cast<THyperlink*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+LRESULT CALLBACK HyperlinkLabel::SubclassProc(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+    auto* self = reinterpret_cast<HyperlinkLabel*>(GetWindowLongPtrA(window, GWLP_USERDATA));
     if (!self) return DefWindowProcA(window, message, wParam, lParam);
     try {
         return self->OnMessage(message, wParam, lParam);
@@ -119,7 +118,7 @@ LRESULT CALLBACK THyperlink::SubclassProc(HWND window, UINT message, WPARAM wPar
     }
 }
 
-LRESULT THyperlink::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT HyperlinkLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT:
             Paint();
@@ -127,8 +126,8 @@ LRESULT THyperlink::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_ERASEBKGND:
             return 1;  // painted whole in WM_PAINT
         case WM_SETCURSOR:
-            if (Cursor) {
-                SetCursor(Cursor);
+            if (pointer_) {
+                SetCursor(pointer_);
                 return TRUE;
             }
             break;
@@ -152,22 +151,22 @@ LRESULT THyperlink::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             }
             return 0;
         case WM_LBUTTONDOWN:
-            pressed_ = true;
+            rules_.LeftButtonDown();
             SetCapture(window_);
             return 0;
-        case WM_LBUTTONUP:
-            if (pressed_) {
-                pressed_ = false;
-                ReleaseCapture();
-                const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
-                RECT client;
-                GetClientRect(window_, &client);
-                // A click is a press and a release over the label.
-                if (PtInRect(&client, at)) Click();
-            }
+        case WM_LBUTTONUP: {
+            const POINT at{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            RECT client;
+            GetClientRect(window_, &client);
+            // Releasing the capture reports WM_CAPTURECHANGED, which forgets
+            // the press: whether this release completes a click is asked first.
+            const bool click = rules_.LeftButtonUp(PtInRect(&client, at) != FALSE);
+            if (GetCapture() == window_) ReleaseCapture();
+            if (click) Click();
             return 0;
+        }
         case WM_CAPTURECHANGED:
-            pressed_ = false;
+            rules_.ForgetPress();
             break;
         default:
             break;

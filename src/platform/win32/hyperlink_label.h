@@ -7,31 +7,34 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 
-#include "platform/win32/hyperlink_hover.h"
+#include "controls/hyperlink_rules.h"
 
 namespace ravelmoor::win32 {
 
 // Hands an address to whatever opens it: the system shell in the program,
 // a recorder in tests. `file` is a zero-terminated copy of the address.
-using AddressOpener = std::function<void(HWND owner, const char* file)>;
+using ShellOpener = std::function<void(HWND owner, const char* file)>;
 
 // ShellExecuteA(owner, no verb, file, no parameters, no folder, SW_SHOWNORMAL).
 void OpenWithShell(HWND owner, const char* file);
 
-// A text label that behaves as a link: a STATIC control (SS_NOTIFY, so it
-// sees the mouse) that paints its own caption. While the pointer is over it
-// the caption shows HyperlinkColour and HyperlinkStyle; a click runs OnClick
-// and then hands URL to the shell with the label's top-level window as the
-// owner. It never takes the keyboard focus.
-class THyperlink {
+// A text label that behaves as a link, on Win32: a STATIC control
+// (SS_NOTIFY, so it sees the mouse) that paints its own caption. While the
+// pointer is over it the caption shows HyperlinkColour and HyperlinkStyle;
+// a click runs the click handler and then hands the address to the shell
+// with the label's top-level window as the owner. Those rules are
+// HyperlinkRules'; this class reports the mouse to them and paints the look
+// they give. It never takes the keyboard focus.
+class HyperlinkLabel {
 public:
     // Creates the label at (left, top), sized to its caption.
-    THyperlink(HWND parent, int left, int top, const std::string& caption,
-               const char* fontFace = "MS Sans Serif", int fontHeight = -11);
-    ~THyperlink();
-    THyperlink(const THyperlink&) = delete;
-    THyperlink& operator=(const THyperlink&) = delete;
+    HyperlinkLabel(HWND parent, int left, int top, const std::string& caption,
+                   const char* fontFace = "MS Sans Serif", int fontHeight = -11);
+    ~HyperlinkLabel();
+    HyperlinkLabel(const HyperlinkLabel&) = delete;
+    HyperlinkLabel& operator=(const HyperlinkLabel&) = delete;
 
     HWND Handle() const { return window_; }
 
@@ -39,14 +42,22 @@ public:
     const FontLook& Font() const { return font_; }
     void SetFont(const FontLook& look);
 
-    LinkColour& HyperlinkColour() { return hover_.HyperlinkColour; }
-    FontStyles& HyperlinkStyle() { return hover_.HyperlinkStyle; }
+    // The look under the pointer; a change shows at the next entry.
+    ColourRef HyperlinkColour() const { return rules_.HyperlinkColour(); }
+    void SetHyperlinkColour(ColourRef colour) { rules_.SetHyperlinkColour(colour); }
+    FontStyles HyperlinkStyle() const { return rules_.HyperlinkStyle(); }
+    void SetHyperlinkStyle(FontStyles styles) { rules_.SetHyperlinkStyle(styles); }
 
-    std::string URL;
-    std::function<void()> OnClick;
+    const std::string& Url() const { return rules_.Url(); }
+    void SetUrl(std::string url) { rules_.SetUrl(std::move(url)); }
+    void SetOnClick(std::function<void()> onClick) { rules_.SetOnClick(std::move(onClick)); }
+
     // The pointer shown over the label; none keeps the class's arrow.
-    HCURSOR Cursor = nullptr;
-    AddressOpener Opener = OpenWithShell;
+    HCURSOR Pointer() const { return pointer_; }
+    void SetPointer(HCURSOR pointer) { pointer_ = pointer; }
+
+    // The shell in the program; tests put a recorder in its place.
+    void SetOpener(ShellOpener opener) { opener_ = std::move(opener); }
 
     // What the mouse notifications do, callable from tests as well.
     void MouseEnter();
@@ -54,8 +65,7 @@ public:
     void Click();
 
 private:
-    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam,
-                                         LPARAM lParam);
+    static LRESULT CALLBACK SubclassProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void MakeFont();
     void Paint();
@@ -66,10 +76,11 @@ private:
     std::string fontFace_;
     int fontHeight_;
     FontLook font_;
-    HyperlinkHover hover_;
+    HyperlinkRules rules_;
+    HCURSOR pointer_ = nullptr;
+    ShellOpener opener_ = OpenWithShell;
     HFONT gdiFont_ = nullptr;
     bool tracking_ = false;
-    bool pressed_ = false;
 };
 
 }  // namespace ravelmoor::win32

@@ -12,7 +12,7 @@
 #include "app/settings_location.h"
 #include "platform/win32/music_player.h"
 #include "platform/win32/saver_window.h"
-#include "platform/win32/setup_window.h"
+#include "platform/win32/setup_dialog.h"
 #include "saver/built_in_content.h"
 #include "settings/settings_file.h"
 
@@ -26,7 +26,7 @@ struct Windows {
     ClockSeededRandom random;
     std::unique_ptr<MciMusicPlayer> music;
     std::unique_ptr<SaverWindow> saver;
-    std::unique_ptr<TSetupFrm> setup;
+    std::unique_ptr<SetupDialog> setup;
 
     void Destroy() {
         setup.reset();
@@ -56,7 +56,7 @@ int Run(HINSTANCE instance) {
         // The set-up dialog is the main window only when no show was made
         // before it; otherwise it exists, hidden, and is never shown.
         platform.createSetupDialog = [&] {
-            windows.setup = std::make_unique<TSetupFrm>(instance, settingsPath,
+            windows.setup = std::make_unique<SetupDialog>(instance, settingsPath,
                                                         /*mainWindow=*/!windows.saver);
         };
         platform.runMessageLoop = [&] {

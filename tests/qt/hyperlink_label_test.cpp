@@ -1,4 +1,4 @@
-#include "controls/hyperlink.h"
+#include "platform/qt/hyperlink_label.h"
 
 #include <gtest/gtest.h>
 
@@ -7,22 +7,26 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "gfx/colour.h"
+#include "platform/qt/dialog_look.h"
 #include "url_recorder.h"
 #include "widget_test_support.h"
 
-namespace ravelmoor {
+namespace ravelmoor::qt {
 namespace {
 
+using dialog_look::ToQColor;
 using dialog_tests::UrlRecorder;
 
-const QColor kGold(255, 170, 0);
-const QColor kYellow(255, 255, 0);
+constexpr ColourRef kYellow = MakeColourRef(255, 255, 0);
+const QColor kGoldColour = ToQColor(kGold);
+const QColor kYellowColour = ToQColor(kYellow);
 
 // Lets a test run a click without a mouse.
-class ClickableLink : public THyperlink {
+class ClickableLink : public HyperlinkLabel {
 public:
-    using THyperlink::Click;
-    using THyperlink::THyperlink;
+    using HyperlinkLabel::Click;
+    using HyperlinkLabel::HyperlinkLabel;
 };
 
 void Enter(QWidget* w) {
@@ -36,28 +40,28 @@ void Leave(QWidget* w) {
 }
 
 // A link set up as the About dialog sets its two.
-void AsInTheAboutDialog(THyperlink& link) {
+void AsInTheAboutDialog(HyperlinkLabel& link) {
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(11);
     font.setUnderline(true);
     link.setFont(font);
-    link.SetFontColour(kGold);
+    link.SetFontColour(kGoldColour);
     link.SetHyperlinkColour(kYellow);
     link.SetHyperlinkStyle(FontStyle::Underline);
     link.SetCaption(QStringLiteral("Visit the Ravelmoor Castle website"));
 }
 
-TEST(Hyperlink, StartsWithTheWindowsLinkLookAndNoAddress) {
-    THyperlink link;
-    EXPECT_EQ(link.HyperlinkColour(), QColor(0, 0, 255));
+TEST(HyperlinkLabel, StartsWithTheWindowsLinkLookAndNoAddress) {
+    HyperlinkLabel link;
+    EXPECT_EQ(link.HyperlinkColour(), MakeColourRef(0, 0, 255));
     EXPECT_EQ(link.HyperlinkStyle(), FontStyles(FontStyle::Underline));
-    EXPECT_TRUE(link.URL().isEmpty());
+    EXPECT_TRUE(link.Url().isEmpty());
     EXPECT_EQ(link.focusPolicy(), Qt::NoFocus);
     EXPECT_EQ(link.size(), QSize(65, 17));
 }
 
-TEST(Hyperlink, SizesItselfToItsCaption) {
-    THyperlink link;
+TEST(HyperlinkLabel, SizesItselfToItsCaption) {
+    HyperlinkLabel link;
     link.SetCaption(QStringLiteral("E-mail me"));
     const QSize shortSize = link.size();
     EXPECT_EQ(shortSize, link.sizeHint());
@@ -66,22 +70,22 @@ TEST(Hyperlink, SizesItselfToItsCaption) {
     EXPECT_NEAR(link.width(), QFontMetrics(link.font()).horizontalAdvance(link.text()), 2);
 }
 
-TEST(Hyperlink, HoverWithTheAboutSettingsChangesOnlyTheColour) {
-    THyperlink link;
+TEST(HyperlinkLabel, HoverWithTheAboutSettingsChangesOnlyTheColour) {
+    HyperlinkLabel link;
     AsInTheAboutDialog(link);
     const QFont atRest = link.font();
 
     Enter(&link);
-    EXPECT_EQ(link.FontColour(), kYellow);
+    EXPECT_EQ(link.FontColour(), kYellowColour);
     EXPECT_EQ(link.font(), atRest) << "family, size and underline stay as they were";
 
     Leave(&link);
-    EXPECT_EQ(link.FontColour(), kGold);
+    EXPECT_EQ(link.FontColour(), kGoldColour);
     EXPECT_EQ(link.font(), atRest);
 }
 
-TEST(Hyperlink, LeavingRestoresTheLookTheFontHadOnEntering) {
-    THyperlink link;
+TEST(HyperlinkLabel, LeavingRestoresTheLookTheFontHadOnEntering) {
+    HyperlinkLabel link;
     link.SetCaption(QStringLiteral("link"));
     link.SetFontColour(QColor(200, 0, 0));
     link.SetFontStyleSet(FontStyle::Bold | FontStyle::Italic);
@@ -95,63 +99,63 @@ TEST(Hyperlink, LeavingRestoresTheLookTheFontHadOnEntering) {
     EXPECT_EQ(link.FontStyleSet(), FontStyle::Bold | FontStyle::Italic);
 }
 
-TEST(Hyperlink, AChangeOfTheFontWhileHoveredIsUndoneOnLeaving) {
-    THyperlink link;
+TEST(HyperlinkLabel, AChangeOfTheFontWhileHoveredIsUndoneOnLeaving) {
+    HyperlinkLabel link;
     AsInTheAboutDialog(link);
     Enter(&link);
     link.SetFontColour(QColor(0, 128, 0));
     link.SetFontStyleSet(FontStyle::StrikeOut);
     Leave(&link);
-    EXPECT_EQ(link.FontColour(), kGold);
+    EXPECT_EQ(link.FontColour(), kGoldColour);
     EXPECT_EQ(link.FontStyleSet(), FontStyles(FontStyle::Underline));
 }
 
-TEST(Hyperlink, ANewLinkLookShowsOnlyAtTheNextEntry) {
-    THyperlink link;
+TEST(HyperlinkLabel, ANewLinkLookShowsOnlyAtTheNextEntry) {
+    HyperlinkLabel link;
     AsInTheAboutDialog(link);
     Enter(&link);
-    link.SetHyperlinkColour(QColor(255, 0, 255));
+    link.SetHyperlinkColour(MakeColourRef(255, 0, 255));
     link.SetHyperlinkStyle(FontStyle::Bold);
-    EXPECT_EQ(link.FontColour(), kYellow);
+    EXPECT_EQ(link.FontColour(), kYellowColour);
     EXPECT_EQ(link.FontStyleSet(), FontStyles(FontStyle::Underline));
     Leave(&link);
     Enter(&link);
     EXPECT_EQ(link.FontColour(), QColor(255, 0, 255));
     EXPECT_EQ(link.FontStyleSet(), FontStyles(FontStyle::Bold));
     Leave(&link);
-    EXPECT_EQ(link.FontColour(), kGold);
+    EXPECT_EQ(link.FontColour(), kGoldColour);
     EXPECT_EQ(link.FontStyleSet(), FontStyles(FontStyle::Underline));
 }
 
-TEST(Hyperlink, AClickRunsOnClickFirstAndThenOpensTheAddress) {
+TEST(HyperlinkLabel, AClickRunsOnClickFirstAndThenOpensTheAddress) {
     QStringList events;
     UrlRecorder desktop(&events);
-    THyperlink link;
+    HyperlinkLabel link;
     AsInTheAboutDialog(link);
-    link.SetURL(QStringLiteral("https://ravelmoor.example.org/"));
-    link.OnClick = [&] { events.append(QStringLiteral("OnClick")); };
+    link.SetUrl(QStringLiteral("https://ravelmoor.example.org/"));
+    link.SetOnClick([&] { events.append(QStringLiteral("OnClick")); });
     link.show();
     QTest::mouseClick(&link, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(events, (QStringList{"OnClick", "open https://ravelmoor.example.org/"}));
 }
 
-TEST(Hyperlink, WithoutOnClickAClickOnlyOpensTheAddress) {
+TEST(HyperlinkLabel, WithoutOnClickAClickOnlyOpensTheAddress) {
     QStringList events;
     UrlRecorder desktop(&events);
-    THyperlink link;
+    HyperlinkLabel link;
     AsInTheAboutDialog(link);
-    link.SetURL(QStringLiteral("mailto:ravelmoor@example.org"));
+    link.SetUrl(QStringLiteral("mailto:ravelmoor@example.org"));
     link.show();
     QTest::mouseClick(&link, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
     EXPECT_EQ(events, QStringList{"open mailto:ravelmoor@example.org"});
 }
 
-TEST(Hyperlink, OtherButtonsAndPressesDraggedOffTheLabelAreNoClick) {
+TEST(HyperlinkLabel, OtherButtonsAndPressesDraggedOffTheLabelAreNoClick) {
     QStringList events;
     UrlRecorder desktop(&events);
-    THyperlink link;
+    HyperlinkLabel link;
     AsInTheAboutDialog(link);
-    link.SetURL(QStringLiteral("https://ravelmoor.example.org/"));
+    link.SetUrl(QStringLiteral("https://ravelmoor.example.org/"));
     link.show();
     QTest::mouseClick(&link, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
     QTest::mousePress(&link, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
@@ -159,21 +163,21 @@ TEST(Hyperlink, OtherButtonsAndPressesDraggedOffTheLabelAreNoClick) {
     EXPECT_TRUE(events.isEmpty());
 }
 
-TEST(Hyperlink, AnErrorInOnClickEndsTheClickBeforeTheAddressIsOpened) {
+TEST(HyperlinkLabel, AnErrorInOnClickEndsTheClickBeforeTheAddressIsOpened) {
     QStringList events;
     UrlRecorder desktop(&events);
     ClickableLink link;
-    link.SetURL(QStringLiteral("https://ravelmoor.example.org/"));
-    link.OnClick = [] { throw std::runtime_error("refused"); };
+    link.SetUrl(QStringLiteral("https://ravelmoor.example.org/"));
+    link.SetOnClick([] { throw std::runtime_error("refused"); });
     EXPECT_THROW(link.Click(), std::runtime_error);
     EXPECT_TRUE(events.isEmpty());
 }
 
-TEST(Hyperlink, AnEmptyAddressStillRunsOnClickAndOpensNothing) {
+TEST(HyperlinkLabel, AnEmptyAddressStillRunsOnClickAndOpensNothing) {
     QStringList events;
     UrlRecorder desktop(&events, {"https", "http", "mailto", "file"});
     ClickableLink link;
-    link.OnClick = [&] { events.append(QStringLiteral("OnClick")); };
+    link.SetOnClick([&] { events.append(QStringLiteral("OnClick")); });
     link.Click();
     EXPECT_EQ(events, QStringList{"OnClick"});
 }
@@ -187,7 +191,7 @@ TEST_P(LongAddressTest, AnAddressOfAnyLengthArrivesWhole) {
     for (int i = 0; url.size() < GetParam(); ++i) url += QChar(u'a' + i % 26);
     ASSERT_EQ(url.size(), GetParam());
     ClickableLink link;
-    link.SetURL(url);
+    link.SetUrl(url);
     link.Click();
     ASSERT_EQ(events.size(), 1);
     EXPECT_EQ(events.first(), QStringLiteral("open ") + url);
@@ -196,4 +200,4 @@ TEST_P(LongAddressTest, AnAddressOfAnyLengthArrivesWhole) {
 INSTANTIATE_TEST_SUITE_P(Lengths, LongAddressTest, ::testing::Values(255, 256, 300, 4000));
 
 }  // namespace
-}  // namespace ravelmoor
+}  // namespace ravelmoor::qt

@@ -1,4 +1,4 @@
-#include "platform/win32/about_window.h"
+#include "platform/win32/about_dialog.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -6,17 +6,15 @@
 #include <string>
 
 #include "dialogs/about_settings.h"
+#include "dialogs/dialog_layout.h"
+#include "layout_check.h"
 
 namespace ravelmoor {
 namespace {
 
-using win32::TAboutFrm;
-
-std::string Text(HWND window) {
-    char buffer[256] = {};
-    GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
-}
+using win32::AboutDialog;
+using win_tests::WindowText;
+using Role = dialog_layout::ControlRole;
 
 // A hidden window standing in for the set-up window that owns the dialog.
 class AboutWindow : public ::testing::Test {
@@ -37,37 +35,49 @@ protected:
     HWND owner_ = nullptr;
 };
 
-TEST_F(AboutWindow, CarriesTheLinksTheButtonAndTheCaption) {
-    TAboutFrm about(GetModuleHandleA(nullptr), owner_);
+TEST_F(AboutWindow, IsAHiddenWindowOfTheTablesSizeAndTitleOwnedByItsCaller) {
+    AboutDialog about(GetModuleHandleA(nullptr), owner_);
     ASSERT_NE(about.Handle(), nullptr);
-    EXPECT_EQ(Text(about.Handle()), "About...");
+    const dialog_layout::DialogLayout& layout = dialog_layout::AboutLayout();
+    EXPECT_EQ(WindowText(about.Handle()), layout.title);
+    EXPECT_EQ(WindowText(about.Handle()), "About...");
     EXPECT_FALSE(IsWindowVisible(about.Handle()));
     EXPECT_EQ(GetWindow(about.Handle(), GW_OWNER), owner_);
     RECT client{};
     GetClientRect(about.Handle(), &client);
-    EXPECT_EQ(client.right, 346);
-    EXPECT_EQ(client.bottom, 255);
+    EXPECT_EQ(client.right, layout.width);
+    EXPECT_EQ(client.bottom, layout.height);
+    EXPECT_EQ(GetDlgCtrlID(about.OkButton()), IDOK);
+}
 
-    EXPECT_EQ(Text(about.OkBtn), "&Ok");
-    EXPECT_EQ(GetDlgCtrlID(about.OkBtn), IDOK);
-    ASSERT_TRUE(about.Hyperlink1 && about.Hyperlink2);
-    EXPECT_EQ(Text(about.Hyperlink1->Handle()), "Visit the Ravelmoor Castle website");
-    EXPECT_EQ(Text(about.Hyperlink2->Handle()), "E-mail me");
-    EXPECT_EQ(about.Hyperlink1->URL, about_settings::kWebsiteUrl);
-    EXPECT_EQ(about.Hyperlink2->URL, about_settings::kEmailUrl);
-    EXPECT_EQ(about.Hyperlink2->URL.rfind("mailto:", 0), 0u);
-    for (auto* link : {about.Hyperlink1.get(), about.Hyperlink2.get()}) {
+TEST_F(AboutWindow, EveryControlIsWhatTheTableMakesIt) {
+    AboutDialog about(GetModuleHandleA(nullptr), owner_);
+    for (const dialog_layout::Control& control : dialog_layout::AboutLayout().controls) {
+        const win32::HyperlinkLabel* link = control.role == Role::WebsiteLink ? about.WebsiteLink()
+                                            : control.role == Role::EmailLink ? about.EmailLink()
+                                                                              : nullptr;
+        win_tests::ExpectAsTheTable(about.Handle(), about.Control(control.role), link, control);
+    }
+}
+
+TEST_F(AboutWindow, TheLinksOpenTheBuildsAddresses) {
+    AboutDialog about(GetModuleHandleA(nullptr), owner_);
+    ASSERT_TRUE(about.WebsiteLink() && about.EmailLink());
+    EXPECT_EQ(about.WebsiteLink()->Url(), about_settings::kWebsiteUrl);
+    EXPECT_EQ(about.EmailLink()->Url(), about_settings::kEmailUrl);
+    EXPECT_EQ(about.EmailLink()->Url().rfind("mailto:", 0), 0u);
+    for (const auto* link : {about.WebsiteLink(), about.EmailLink()}) {
         // Gold and underlined at rest; yellow and underlined under the pointer.
-        EXPECT_EQ(link->Font(), (FontLook{43775, fsUnderline}));
-        EXPECT_EQ(link->HyperlinkColour(), clYellow);
-        EXPECT_EQ(link->HyperlinkStyle(), fsUnderline);
-        EXPECT_NE(link->Cursor, nullptr);
+        EXPECT_EQ(link->Font(), (FontLook{kGold, FontStyle::Underline}));
+        EXPECT_EQ(link->HyperlinkColour(), MakeColourRef(255, 255, 0));
+        EXPECT_EQ(link->HyperlinkStyle(), FontStyle::Underline);
+        EXPECT_NE(link->Pointer(), nullptr);
     }
 }
 
 TEST_F(AboutWindow, EscapeOrOkEndsTheModalRunWithResult1AndFreesTheOwner) {
     for (const WPARAM command : {static_cast<WPARAM>(IDCANCEL), static_cast<WPARAM>(IDOK)}) {
-        TAboutFrm about(GetModuleHandleA(nullptr), owner_);
+        AboutDialog about(GetModuleHandleA(nullptr), owner_);
         // Waits in the queue until the modal loop runs.
         PostMessageA(about.Handle(), WM_COMMAND, MAKEWPARAM(command, BN_CLICKED), 0);
         EXPECT_EQ(about.ShowModal(), 1);
@@ -87,7 +97,7 @@ void CALLBACK ProbeAndEnd(HWND window, UINT, UINT_PTR id, DWORD) {
 }
 
 TEST_F(AboutWindow, TheOwnerTakesNoInputWhileTheDialogRuns) {
-    TAboutFrm about(GetModuleHandleA(nullptr), owner_);
+    AboutDialog about(GetModuleHandleA(nullptr), owner_);
     gProbedOwner = owner_;
     gOwnerEnabledInside = -1;
     SetTimer(about.Handle(), 1, 10, &ProbeAndEnd);

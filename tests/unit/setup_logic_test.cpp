@@ -2,22 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/settings_names.h"
-#include "scratch_folder.h"
 #include "settings/settings_error.h"
 #include "settings/settings_file.h"
+#include "temp_folder.h"
 
 namespace ravelmoor {
 namespace {
 
 namespace names = settings_names;
-using dialog_tests::ReadWholeFile;
-using dialog_tests::ScratchFolder;
-using dialog_tests::WriteWholeFile;
+using testing::ReadWholeFile;
+using testing::TempFolder;
+using testing::WriteWholeFile;
+
+// A settings file made new takes the system's own line ends; one that
+// exists keeps its own.
+#if defined(_WIN32)
+constexpr std::string_view kNewLine = "\r\n";
+#else
+constexpr std::string_view kNewLine = "\n";
+#endif
+
+std::string Lines(std::initializer_list<std::string_view> lines) {
+    std::string text;
+    for (const std::string_view line : lines) {
+        text += line;
+        text += kNewLine;
+    }
+    return text;
+}
 
 // A set-up window without widgets: the logic over a settings file in a
 // scratch folder, a record of closes, and folders that exist only when a
@@ -47,11 +66,11 @@ protected:
 
     SetupControls Created() {
         SetupControls c;
-        logic_.FormCreate(c);
+        logic_.Load(c);
         return c;
     }
 
-    ScratchFolder folder_;
+    TempFolder folder_;
     std::filesystem::path settingsPath_;
     int closes_ = 0;
     std::set<std::string> existing_;
@@ -98,7 +117,7 @@ TEST_F(SetupLogicTest, PlayTrueWithoutAFileIsTickedButDisabledAndOkStoresItAgain
     EXPECT_TRUE(c.playMusicTicked);
     EXPECT_FALSE(c.playMusicEnabled);
 
-    logic_.OkBtnClick(c);
+    logic_.Accept(c);
     const SettingsFile file = File();
     EXPECT_EQ(file.ReadString(names::kMusic, names::kFile, "missing"), "");
     EXPECT_EQ(file.ReadString(names::kMusic, names::kPlay, ""), "1");
@@ -116,7 +135,7 @@ TEST_P(SetupSpeedTest, TheBarHoldsTheStoredSpeedInsideOneToTwentyFiveAndOkWrites
     Write("[GRAPHICS]\nSPEED=" + GetParam().stored + "\n");
     const SetupControls c = Created();
     EXPECT_EQ(c.speedPosition, GetParam().shown);
-    logic_.OkBtnClick(c);
+    logic_.Accept(c);
     EXPECT_EQ(File().ReadString(names::kGraphics, names::kSpeed, ""),
               std::to_string(GetParam().shown));
 }
@@ -136,22 +155,23 @@ TEST_F(SetupLogicTest, OkWritesFilePlayAndSpeedBeforeItClosesTheWindow) {
     std::string fileAtClose;
     SetupLogic logic(settingsPath_, [&] { fileAtClose = Bytes(); });
     SetupControls ignored;
-    logic.FormCreate(ignored);
-    logic.OkBtnClick(c);
-    EXPECT_EQ(fileAtClose, "[MUSIC]\nFILE=/music/hall.wav\nPLAY=0\n[GRAPHICS]\nSPEED=17\n");
+    logic.Load(ignored);
+    logic.Accept(c);
+    EXPECT_EQ(fileAtClose,
+              Lines({"[MUSIC]", "FILE=/music/hall.wav", "PLAY=0", "[GRAPHICS]", "SPEED=17"}));
 }
 
 TEST_F(SetupLogicTest, ChoosingAFileWritesItsFolderAtOnceAndCancelKeepsTheRest) {
     Write("[GRAPHICS]\nSPEED=7\n[MUSIC]\nPLAY=0\nFILE=\n");
     SetupControls c = Created();
-    logic_.SelectMusicBtnClick(c, Picker(std::string("/tunes/night/owl.mid")));
+    logic_.ChooseMusicFile(c, Picker(std::string("/tunes/night/owl.mid")));
 
     EXPECT_EQ(c.musicFileText, "/tunes/night/owl.mid");
     EXPECT_TRUE(c.playMusicTicked);
     EXPECT_TRUE(c.playMusicEnabled);
     EXPECT_EQ(File().ReadString(names::kMusic, names::kPath, ""), "/tunes/night/");
 
-    logic_.CancelBtnClick();
+    logic_.Cancel();
     EXPECT_EQ(closes_, 1);
     EXPECT_EQ(Bytes(), "[GRAPHICS]\nSPEED=7\n[MUSIC]\nPLAY=0\nFILE=\nPATH=/tunes/night/\n");
 }
@@ -160,11 +180,11 @@ TEST_F(SetupLogicTest, ClearThenCancelWritesNothing) {
     const std::string before = "[MUSIC]\nFILE=/music/castle.mid\nPLAY=1\n";
     Write(before);
     SetupControls c = Created();
-    logic_.ClearBtnClick(c);
+    logic_.Clear(c);
     EXPECT_EQ(c.musicFileText, "");
     EXPECT_FALSE(c.playMusicTicked);
     EXPECT_FALSE(c.playMusicEnabled);
-    logic_.CancelBtnClick();
+    logic_.Cancel();
     EXPECT_EQ(closes_, 1);
     EXPECT_EQ(Bytes(), before);
 }
@@ -172,8 +192,8 @@ TEST_F(SetupLogicTest, ClearThenCancelWritesNothing) {
 TEST_F(SetupLogicTest, ClearThenOkWritesAnEmptyFileAndPlayFalse) {
     Write("[MUSIC]\nFILE=/music/castle.mid\nPLAY=1\n");
     SetupControls c = Created();
-    logic_.ClearBtnClick(c);
-    logic_.OkBtnClick(c);
+    logic_.Clear(c);
+    logic_.Accept(c);
     const SettingsFile file = File();
     EXPECT_EQ(file.ReadString(names::kMusic, names::kFile, "missing"), "");
     EXPECT_EQ(file.ReadString(names::kMusic, names::kPlay, ""), "0");
@@ -185,7 +205,7 @@ TEST_F(SetupLogicTest, ACancelledPickerChangesNeitherControlsNorSettings) {
     Write(before);
     SetupControls c = Created();
     const SetupControls shown = c;
-    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(pickerFolders_.size(), 1u);
     EXPECT_EQ(c.musicFileText, shown.musicFileText);
     EXPECT_EQ(c.playMusicTicked, shown.playMusicTicked);
@@ -196,7 +216,7 @@ TEST_F(SetupLogicTest, ACancelledPickerChangesNeitherControlsNorSettings) {
 TEST_F(SetupLogicTest, AnEmptyChoiceEmptiesTheTextAndWritesNoFolder) {
     Write("[MUSIC]\nFILE=/music/castle.mid\n");
     SetupControls c = Created();
-    logic_.SelectMusicBtnClick(c, Picker(std::string()));
+    logic_.ChooseMusicFile(c, Picker(std::string()));
     EXPECT_EQ(c.musicFileText, "");
     EXPECT_TRUE(c.playMusicEnabled) << "only a non-empty choice touches the check box";
     EXPECT_EQ(Bytes(), "[MUSIC]\nFILE=/music/castle.mid\n");
@@ -206,7 +226,7 @@ TEST_F(SetupLogicTest, TheStartFolderIsTheFilesFolderAndTheStoredFolderIsNotCons
     Write("[MUSIC]\nFILE=/music/old/castle.mid\nPATH=/stored/\n");
     existing_ = {"/music/old/", "/stored/"};
     SetupControls c = Created();
-    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(asked_, std::vector<std::string>{"/music/old/"});
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{"/music/old/"});
 }
@@ -215,7 +235,7 @@ TEST_F(SetupLogicTest, AGoneFileFolderLeavesTheInitialFolderAloneEvenWithAStored
     Write("[MUSIC]\nFILE=/music/gone/castle.mid\nPATH=/stored/\n");
     existing_ = {"/stored/"};
     SetupControls c = Created();
-    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{""});
     EXPECT_EQ(logic_.InitialFolder(), "");
 }
@@ -224,7 +244,7 @@ TEST_F(SetupLogicTest, WithoutAFileTheStartFolderIsTheStoredOne) {
     Write("[MUSIC]\nPATH=/stored/\n");
     existing_ = {"/stored/"};
     SetupControls c = Created();
-    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{"/stored/"});
 }
 
@@ -232,7 +252,7 @@ TEST_F(SetupLogicTest, AFileNamedWithoutAFolderGivesNoStartFolder) {
     Write("[MUSIC]\nFILE=castle.mid\nPATH=/stored/\n");
     existing_ = {"/stored/"};
     SetupControls c = Created();
-    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_TRUE(asked_.empty()) << "an empty start folder is not looked up";
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{""});
 }
@@ -241,11 +261,11 @@ TEST_F(SetupLogicTest, AMissingStartFolderIsPassedOverAndAnEarlierFolderKept) {
     existing_ = {"/tunes/night/"};
     SetupControls c = Created();
     c.musicFileText = "/tunes/night/owl.mid";
-    logic_.SelectMusicBtnClick(c, Picker(std::string("/tunes/gone/bat.mid")));
+    logic_.ChooseMusicFile(c, Picker(std::string("/tunes/gone/bat.mid")));
     // The first click started in the file's folder; the second asks for a
     // folder that no longer exists and so starts where the first did.
     existing_.clear();
-    logic_.SelectMusicBtnClick(c, Picker(std::nullopt));
+    logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(pickerFolders_, (std::vector<std::string>{"/tunes/night/", "/tunes/night/"}));
     EXPECT_EQ(asked_, (std::vector<std::string>{"/tunes/night/", "/tunes/gone/"}));
     EXPECT_EQ(c.musicFileText, "/tunes/gone/bat.mid");
@@ -255,9 +275,9 @@ TEST_F(SetupLogicTest, ARefusedOkWriteStopsTheHandlerAndKeepsTheWindowOpen) {
     WriteWholeFile(folder_.path() / "blocker", "a file where a folder should be");
     SetupLogic logic(folder_.path() / "blocker" / "RAVELMOOR.INI", [this] { ++closes_; });
     SetupControls c;
-    logic.FormCreate(c);
+    logic.Load(c);
     try {
-        logic.OkBtnClick(c);
+        logic.Accept(c);
         FAIL() << "the write should have been refused";
     } catch (const SettingsWriteError& error) {
         EXPECT_EQ(std::string(error.what()),
@@ -270,20 +290,20 @@ TEST_F(SetupLogicTest, ARefusedFolderWriteComesAfterTheControlsShowTheChoice) {
     WriteWholeFile(folder_.path() / "blocker", "a file where a folder should be");
     SetupLogic logic(folder_.path() / "blocker" / "RAVELMOOR.INI", nullptr);
     SetupControls c;
-    logic.FormCreate(c);
-    EXPECT_THROW(logic.SelectMusicBtnClick(c, Picker(std::string("/tunes/owl.wav"))),
+    logic.Load(c);
+    EXPECT_THROW(logic.ChooseMusicFile(c, Picker(std::string("/tunes/owl.wav"))),
                  SettingsWriteError);
     EXPECT_EQ(c.musicFileText, "/tunes/owl.wav");
     EXPECT_TRUE(c.playMusicTicked);
     EXPECT_TRUE(c.playMusicEnabled);
 }
 
-TEST_F(SetupLogicTest, AfterFormCloseTheSettingsFileIsReleasedAndNothingMoreIsWritten) {
+TEST_F(SetupLogicTest, AfterCloseTheSettingsFileIsReleasedAndNothingMoreIsWritten) {
     SetupControls c = Created();
-    logic_.FormClose();
+    logic_.Close();
     EXPECT_FALSE(logic_.SettingsOpen());
-    logic_.OkBtnClick(c);
-    logic_.SelectMusicBtnClick(c, Picker(std::string("/tunes/owl.mid")));
+    logic_.Accept(c);
+    logic_.ChooseMusicFile(c, Picker(std::string("/tunes/owl.mid")));
     EXPECT_FALSE(std::filesystem::exists(settingsPath_));
     EXPECT_EQ(closes_, 0);
     EXPECT_TRUE(pickerFolders_.empty());
@@ -316,13 +336,32 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FolderPart, TheDefaultSeparatorsAreThisSystemsOwn) {
 #if defined(_WIN32)
     EXPECT_EQ(FolderPart("C:\\Music\\castle.mid"), "C:\\Music\\");
+    EXPECT_EQ(FolderPart("C:castle.mid"), "C:");
+    EXPECT_EQ(FolderPart("C:/Music/castle.mid"), "C:/Music/");
 #else
     EXPECT_EQ(FolderPart("/music/a:b/castle.mid"), "/music/a:b/");
+    EXPECT_EQ(FolderPart("/music/a\\b.mid"), "/music/");
 #endif
 }
 
+TEST_F(SetupLogicTest, TheStartFolderOfAFileOfThisSystemIsItsOwnFolder) {
+#if defined(_WIN32)
+    const std::string file = "D:\\Music\\Old\\castle.mid";
+    const std::string folder = "D:\\Music\\Old\\";
+#else
+    const std::string file = "/music/old:new\\castle.mid";
+    const std::string folder = "/music/";
+#endif
+    Write("[MUSIC]\nFILE=" + file + "\n");
+    existing_ = {folder};
+    SetupControls c = Created();
+    logic_.ChooseMusicFile(c, Picker(file));
+    EXPECT_EQ(pickerFolders_, std::vector<std::string>{folder});
+    EXPECT_EQ(File().ReadString(names::kMusic, names::kPath, ""), folder);
+}
+
 TEST(FolderExistsOnDisk, TellsFoldersFromFilesAndFromNothing) {
-    ScratchFolder folder;
+    TempFolder folder;
     WriteWholeFile(folder.path() / "file.mid", "x");
     EXPECT_TRUE(FolderExistsOnDisk(folder.path().string()));
     EXPECT_TRUE(FolderExistsOnDisk(folder.path().string() + "/"));

@@ -1,0 +1,292 @@
+#include "platform/win32/setup_dialog.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+
+#include <exception>
+#include <stdexcept>
+#include <utility>
+
+#include "platform/win32/about_dialog.h"
+
+namespace ravelmoor::win32 {
+namespace {
+
+namespace look = dialog_look;
+using Role = dialog_layout::ControlRole;
+
+constexpr const char* kClassName = "RavelmoorSetup";
+
+// Two entries, "MIDI files (*.mid, *.midi)" and "WAV file (*.wav)", as the
+// open dialog wants them: description and pattern pairs, each ended by a
+// zero, the list by one more.
+constexpr char kMusicFilter[] =
+    "MIDI files (*.mid, *.midi)\0*.mid;*.midi\0WAV file (*.wav)\0*.wav\0";
+
+constexpr int kOkButtonId = 101;
+constexpr int kSelectMusicButtonId = 102;
+constexpr int kMusicFileTextId = 103;
+constexpr int kPlayMusicCheckId = 104;
+constexpr int kClearButtonId = 105;
+constexpr int kSpeedBarId = 106;
+constexpr int kAboutButtonId = 107;
+
+void InitialiseCommonControls() {
+    INITCOMMONCONTROLSEX controls{};
+    controls.dwSize = sizeof controls;
+    controls.dwICC = ICC_BAR_CLASSES;  // the track bar and the tooltip
+    InitCommonControlsEx(&controls);
+}
+
+}  // namespace
+
+int SetupDialog::ControlId(Role role) {
+    switch (role) {
+        case Role::CancelButton:
+            return IDCANCEL;
+        case Role::OkButton:
+            return kOkButtonId;
+        case Role::SelectMusicButton:
+            return kSelectMusicButtonId;
+        case Role::MusicFileText:
+            return kMusicFileTextId;
+        case Role::PlayMusicCheck:
+            return kPlayMusicCheckId;
+        case Role::ClearButton:
+            return kClearButtonId;
+        case Role::SpeedBar:
+            return kSpeedBarId;
+        case Role::AboutButton:
+            return kAboutButtonId;
+        default:
+            return 0;
+    }
+}
+
+SetupDialog::SetupDialog(HINSTANCE instance, const std::filesystem::path& settingsPath,
+                         bool mainWindow, FolderExists folderExists)
+    : instance_(instance),
+      mainWindow_(mainWindow),
+      logic_(
+          settingsPath, [this] { Close(); }, std::move(folderExists)),
+      openFileName_(32768, '\0') {
+    picker_ = [this](const std::string& initialFolder) { return RunOpenDialog(initialFolder); };
+    InitialiseCommonControls();
+    const dialog_layout::DialogLayout& layout = dialog_layout::SetupLayout();
+    look::RegisterDialogClass(instance_, kClassName, &look::FormWindowProc<SetupDialog>);
+    window_ = look::CreateDialogWindow(instance_, kClassName, layout, nullptr, this);
+    if (!window_) throw std::runtime_error("Unable to create the set-up window");
+    controls_ = std::make_unique<look::DialogControls>(window_, layout, &ControlId);
+    HWND bar = SpeedBar();
+    SendMessageA(bar, TBM_SETRANGE, FALSE, MAKELPARAM(kSpeedBarMin, kSpeedBarMax));
+    SendMessageA(bar, TBM_SETTICFREQ, 1, 0);
+    SendMessageA(bar, TBM_SETLINESIZE, 0, 1);
+    SendMessageA(bar, TBM_SETPAGESIZE, 0, 2);
+    SendMessageA(bar, TBM_SETPOS, TRUE, SetupControls{}.speedPosition);
+    // The tab order is the order the controls were made in, the table's;
+    // it starts at the cancel button.
+    lastFocus_ = CancelButton();
+    Load();
+}
+
+SetupDialog::~SetupDialog() {
+    if (window_) {
+        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+        DestroyWindow(window_);
+    }
+}
+
+SetupControls SetupDialog::ReadControls() const {
+    SetupControls controls;
+    HWND text = MusicFileText();
+    const int length = GetWindowTextLengthA(text);
+    std::string file(static_cast<std::size_t>(length) + 1, '\0');
+    const int copied = GetWindowTextA(text, file.data(), length + 1);
+    file.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
+    controls.musicFileText = std::move(file);
+    controls.playMusicTicked = SendMessageA(PlayMusicCheck(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    controls.playMusicEnabled = IsWindowEnabled(PlayMusicCheck()) != FALSE;
+    controls.speedPosition = static_cast<int>(SendMessageA(SpeedBar(), TBM_GETPOS, 0, 0));
+    return controls;
+}
+
+void SetupDialog::ShowControls(const SetupControls& controls) {
+    SetWindowTextA(MusicFileText(), controls.musicFileText.c_str());
+    SendMessageA(PlayMusicCheck(), BM_SETCHECK,
+                 controls.playMusicTicked ? BST_CHECKED : BST_UNCHECKED, 0);
+    EnableWindow(PlayMusicCheck(), controls.playMusicEnabled ? TRUE : FALSE);
+    SendMessageA(SpeedBar(), TBM_SETPOS, TRUE, controls.speedPosition);
+}
+
+template <typename Handler>
+void SetupDialog::RunHandler(Handler&& handler) {
+    SetupControls controls = ReadControls();
+    try {
+        handler(controls);
+    } catch (const std::exception& error) {
+        // The handler stopped at the refused write; what it had changed
+        // before that shows, and the window carries on.
+        if (!closed_) ShowControls(controls);
+        look::ShowHandlerError(window_, error.what());
+        return;
+    }
+    if (!closed_) ShowControls(controls);
+}
+
+void SetupDialog::Load() {
+    SetupControls controls = ReadControls();
+    logic_.Load(controls);
+    ShowControls(controls);
+}
+
+void SetupDialog::ChooseMusicFile() {
+    RunHandler([this](SetupControls& c) { logic_.ChooseMusicFile(c, picker_); });
+}
+
+void SetupDialog::Clear() {
+    RunHandler([this](SetupControls& c) { logic_.Clear(c); });
+}
+
+void SetupDialog::Accept() {
+    RunHandler([this](SetupControls& c) { logic_.Accept(c); });
+}
+
+void SetupDialog::Cancel() {
+    RunHandler([this](SetupControls&) { logic_.Cancel(); });
+}
+
+void SetupDialog::ShowAbout() {
+    try {
+        // A fresh dialog on every click, gone when its modal run ends.
+        AboutDialog about(instance_, window_);
+        about.ShowModal();
+    } catch (const std::exception& error) {
+        look::ShowHandlerError(window_, error.what());
+    }
+    if (!closed_ && IsWindowVisible(window_)) SetActiveWindow(window_);
+}
+
+void SetupDialog::Close() {
+    if (closed_) return;
+    closed_ = true;
+    logic_.Close();
+    ShowWindow(window_, SW_HIDE);
+    // Only the main window's closing ends the program.
+    if (mainWindow_) PostQuitMessage(0);
+}
+
+void SetupDialog::Show() {
+    if (closed_) return;
+    look::CentreOnScreen(window_);
+    ShowWindow(window_, SW_SHOW);
+    UpdateWindow(window_);
+    SetForegroundWindow(window_);
+    SetActiveWindow(window_);
+    SetFocus(lastFocus_ ? lastFocus_ : CancelButton());
+}
+
+std::optional<std::string> SetupDialog::RunOpenDialog(const std::string& initialFolder) {
+    OPENFILENAMEA open{};
+    open.lStructSize = sizeof open;
+    open.hwndOwner = window_;
+    open.lpstrFilter = kMusicFilter;
+    open.nFilterIndex = openFilterIndex_;
+    open.lpstrFile = openFileName_.data();
+    open.nMaxFile = static_cast<DWORD>(openFileName_.size());
+    open.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
+    open.lpstrDefExt = "mid";
+    // The read-only box hidden, the dialog resizable; the file need not
+    // exist, so a typed name is taken as it is.
+    open.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
+    if (!GetOpenFileNameA(&open)) return std::nullopt;
+    openFilterIndex_ = open.nFilterIndex;
+    return std::string(openFileName_.data());
+}
+
+void SetupDialog::Paint() {
+    PAINTSTRUCT ps;
+    HDC dc = BeginPaint(window_, &ps);
+    controls_->Paint(dc);
+    EndPaint(window_, &ps);
+}
+
+LRESULT SetupDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+    // Until the controls stand, the window is plain.
+    if (!controls_) return DefWindowProcA(window_, message, wParam, lParam);
+    switch (message) {
+        case WM_PAINT:
+            Paint();
+            return 0;
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLORBTN:
+            return controls_->ControlColours(wParam);
+        case WM_NOTIFY: {
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            if (header) {
+                if (const std::optional<LRESULT> drawn = controls_->CustomDraw(*header)) {
+                    return *drawn;
+                }
+            }
+            break;
+        }
+        case WM_DRAWITEM: {
+            const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+            if (item && controls_->DrawItem(*item)) return TRUE;
+            break;
+        }
+        case WM_ACTIVATE:
+            if (LOWORD(wParam) == WA_INACTIVE) {
+                HWND focus = GetFocus();
+                if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+            } else {
+                SetFocus(lastFocus_ ? lastFocus_ : CancelButton());
+            }
+            return 0;
+        case WM_COMMAND: {
+            const int id = LOWORD(wParam);
+            const int code = HIWORD(wParam);
+            switch (id) {
+                case IDCANCEL:  // the cancel button, or Escape
+                    Cancel();
+                    return 0;
+                case IDOK: {
+                    // Enter: no button is the default, so it presses the
+                    // focused button and nothing else.
+                    HWND focus = GetFocus();
+                    if (focus && IsChild(window_, focus) && look::IsPushButton(focus) &&
+                        IsWindowEnabled(focus)) {
+                        SendMessageA(window_, WM_COMMAND,
+                                     MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
+                                     reinterpret_cast<LPARAM>(focus));
+                    }
+                    return 0;
+                }
+                case kOkButtonId:
+                    Accept();
+                    return 0;
+                case kClearButtonId:
+                    Clear();
+                    return 0;
+                case kAboutButtonId:
+                    ShowAbout();
+                    return 0;
+                case kSelectMusicButtonId:
+                    if (code == STN_CLICKED) ChooseMusicFile();
+                    return 0;
+                default:
+                    break;
+            }
+            break;
+        }
+        case WM_CLOSE:
+            // The system's close command: the window closes, nothing is
+            // written.
+            Close();
+            return 0;
+        default:
+            break;
+    }
+    return DefWindowProcA(window_, message, wParam, lParam);
+}
+
+}  // namespace ravelmoor::win32

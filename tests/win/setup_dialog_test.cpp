@@ -1,0 +1,187 @@
+#include "platform/win32/setup_dialog.h"
+
+#include <commctrl.h>
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "dialogs/dialog_layout.h"
+#include "layout_check.h"
+#include "settings/settings_file.h"
+#include "temp_folder.h"
+
+namespace ravelmoor {
+namespace {
+
+using testing::TempFolder;
+using win32::SetupDialog;
+using win_tests::WindowText;
+using Role = dialog_layout::ControlRole;
+
+void WriteIni(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+class SetupWindow : public ::testing::Test {
+protected:
+    std::filesystem::path Ini() const { return temp_.path() / "RAVELMOOR.INI"; }
+    std::unique_ptr<SetupDialog> Make() {
+        return std::make_unique<SetupDialog>(GetModuleHandleA(nullptr), Ini(), false,
+                                             [this](const std::string& folder) {
+                                                 asked_.push_back(folder);
+                                                 return existing_ == folder;
+                                             });
+    }
+    // Presses a control as a click would, through the window's WM_COMMAND.
+    static void Press(const SetupDialog& dialog, Role role, WORD code = BN_CLICKED) {
+        SendMessageA(dialog.Handle(), WM_COMMAND, MAKEWPARAM(SetupDialog::ControlId(role), code),
+                     reinterpret_cast<LPARAM>(dialog.Control(role)));
+    }
+    TempFolder temp_;
+    std::vector<std::string> asked_;
+    std::string existing_;
+};
+
+TEST_F(SetupWindow, WithoutASettingsFileTheBarStandsAt10AndTheBoxIsUntickedAndDisabled) {
+    auto dialog = Make();
+    EXPECT_EQ(WindowText(dialog->MusicFileText()), "");
+    EXPECT_EQ(SendMessageA(dialog->PlayMusicCheck(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_FALSE(IsWindowEnabled(dialog->PlayMusicCheck()));
+    EXPECT_EQ(SendMessageA(dialog->SpeedBar(), TBM_GETPOS, 0, 0), 10);
+    EXPECT_FALSE(IsWindowVisible(dialog->Handle()));
+}
+
+TEST_F(SetupWindow, EveryControlIsWhatTheTableMakesIt) {
+    auto dialog = Make();
+    const dialog_layout::DialogLayout& layout = dialog_layout::SetupLayout();
+    RECT client{};
+    GetClientRect(dialog->Handle(), &client);
+    EXPECT_EQ(client.right, layout.width);
+    EXPECT_EQ(client.bottom, layout.height);
+    EXPECT_EQ(WindowText(dialog->Handle()), layout.title);
+    for (const dialog_layout::Control& control : layout.controls) {
+        win_tests::ExpectAsTheTable(dialog->Handle(), dialog->Control(control.role), nullptr,
+                                    control);
+    }
+}
+
+TEST_F(SetupWindow, TheSelectMusicButtonShowsTheTablesHint) {
+    auto dialog = Make();
+    ASSERT_NE(dialog->SelectMusicHint(), nullptr);
+    EXPECT_EQ(SendMessageA(dialog->SelectMusicHint(), TTM_GETTOOLCOUNT, 0, 0), 1);
+    char text[80] = {};
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = dialog->Handle();
+    tool.uId = reinterpret_cast<UINT_PTR>(dialog->SelectMusicButton());
+    tool.lpszText = text;
+    SendMessageA(dialog->SelectMusicHint(), TTM_GETTEXTA, sizeof text,
+                 reinterpret_cast<LPARAM>(&tool));
+    EXPECT_EQ(text, dialog_layout::Get(dialog_layout::SetupLayout(), Role::SelectMusicButton).hint);
+}
+
+TEST_F(SetupWindow, TheSpeedBarRunsFrom1To25InSteps1And2) {
+    auto dialog = Make();
+    EXPECT_EQ(SendMessageA(dialog->SpeedBar(), TBM_GETRANGEMIN, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(dialog->SpeedBar(), TBM_GETRANGEMAX, 0, 0), 25);
+    EXPECT_EQ(SendMessageA(dialog->SpeedBar(), TBM_GETLINESIZE, 0, 0), 1);
+    EXPECT_EQ(SendMessageA(dialog->SpeedBar(), TBM_GETPAGESIZE, 0, 0), 2);
+}
+
+TEST_F(SetupWindow, TabGoesRoundTheControlsInTheTablesOrder) {
+    WriteIni(Ini(), "[MUSIC]\r\nFILE=C:\\music\\castle-hall.mid\r\n");
+    auto dialog = Make();
+    std::vector<HWND> stops;
+    for (const dialog_layout::Control& control : dialog_layout::SetupLayout().controls) {
+        if (control.tabStop) stops.push_back(dialog->Control(control.role));
+    }
+    ASSERT_EQ(stops.size(), 6u);
+    EXPECT_EQ(stops.front(), dialog->CancelButton());
+    std::vector<HWND> order{stops.front()};
+    for (std::size_t i = 0; i < stops.size(); ++i) {
+        order.push_back(GetNextDlgTabItem(dialog->Handle(), order.back(), FALSE));
+    }
+    stops.push_back(stops.front());
+    EXPECT_EQ(order, stops);
+}
+
+TEST_F(SetupWindow, OkWritesFilePlayAndTheClampedSpeedThenCloses) {
+    WriteIni(Ini(), "[MUSIC]\r\nFILE=C:\\music\\castle-hall.mid\r\n[GRAPHICS]\r\nSPEED=40\r\n");
+    auto dialog = Make();
+    EXPECT_EQ(WindowText(dialog->MusicFileText()), "C:\\music\\castle-hall.mid");
+    EXPECT_EQ(SendMessageA(dialog->PlayMusicCheck(), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(IsWindowEnabled(dialog->PlayMusicCheck()));
+    EXPECT_EQ(SendMessageA(dialog->SpeedBar(), TBM_GETPOS, 0, 0), 25);
+    Press(*dialog, Role::OkButton);
+    EXPECT_TRUE(dialog->Closed());
+    const SettingsFile ini(Ini());
+    EXPECT_EQ(ini.ReadString("MUSIC", "FILE", "?"), "C:\\music\\castle-hall.mid");
+    EXPECT_EQ(ini.ReadString("MUSIC", "PLAY", "?"), "1");
+    EXPECT_EQ(ini.ReadString("GRAPHICS", "SPEED", "?"), "25");
+}
+
+TEST_F(SetupWindow, EscapeAndTheCloseCommandWriteNothing) {
+    WriteIni(Ini(), "[GRAPHICS]\r\nSPEED=3\r\n");
+    for (const UINT message : {static_cast<UINT>(WM_COMMAND), static_cast<UINT>(WM_CLOSE)}) {
+        auto dialog = Make();
+        SendMessageA(dialog->SpeedBar(), TBM_SETPOS, TRUE, 20);
+        if (message == WM_COMMAND) {
+            SendMessageA(dialog->Handle(), WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        } else {
+            SendMessageA(dialog->Handle(), WM_CLOSE, 0, 0);
+        }
+        EXPECT_TRUE(dialog->Closed());
+        const SettingsFile ini(Ini());
+        EXPECT_EQ(ini.ReadString("GRAPHICS", "SPEED", "?"), "3");
+        EXPECT_EQ(ini.ReadString("MUSIC", "FILE", "?"), "?");
+    }
+}
+
+TEST_F(SetupWindow, ChoosingAFileTicksPlayAndStoresItsFolderAtOnce) {
+    WriteIni(Ini(), "[MUSIC]\r\nPATH=C:\\tunes\\\r\n");
+    existing_ = "C:\\tunes\\";
+    auto dialog = Make();
+    std::vector<std::string> startedIn;
+    dialog->SetMusicPicker([&](const std::string& folder) -> std::optional<std::string> {
+        startedIn.push_back(folder);
+        return std::string("C:\\tunes\\night.wav");
+    });
+    Press(*dialog, Role::SelectMusicButton, STN_CLICKED);
+    EXPECT_EQ(startedIn, (std::vector<std::string>{"C:\\tunes\\"}));
+    EXPECT_EQ(WindowText(dialog->MusicFileText()), "C:\\tunes\\night.wav");
+    EXPECT_EQ(SendMessageA(dialog->PlayMusicCheck(), BM_GETCHECK, 0, 0), BST_CHECKED);
+    EXPECT_TRUE(IsWindowEnabled(dialog->PlayMusicCheck()));
+    const SettingsFile ini(Ini());
+    EXPECT_EQ(ini.ReadString("MUSIC", "PATH", "?"), "C:\\tunes\\");
+    EXPECT_EQ(ini.ReadString("MUSIC", "FILE", "?"), "?");
+}
+
+TEST_F(SetupWindow, CancellingThePickerChangesNothing) {
+    WriteIni(Ini(), "[MUSIC]\r\nFILE=C:\\music\\a.mid\r\n");
+    auto dialog = Make();
+    dialog->SetMusicPicker(
+        [](const std::string&) -> std::optional<std::string> { return std::nullopt; });
+    Press(*dialog, Role::SelectMusicButton, STN_CLICKED);
+    EXPECT_EQ(WindowText(dialog->MusicFileText()), "C:\\music\\a.mid");
+    // The file's own folder was the one asked about, not a stored PATH.
+    EXPECT_EQ(asked_, (std::vector<std::string>{"C:\\music\\"}));
+    EXPECT_EQ(SettingsFile(Ini()).ReadString("MUSIC", "PATH", "?"), "?");
+}
+
+TEST_F(SetupWindow, ClearEmptiesTheFileAndUnticksAndDisablesPlay) {
+    WriteIni(Ini(), "[MUSIC]\r\nFILE=C:\\music\\a.mid\r\nPLAY=1\r\n");
+    auto dialog = Make();
+    Press(*dialog, Role::ClearButton);
+    EXPECT_EQ(WindowText(dialog->MusicFileText()), "");
+    EXPECT_EQ(SendMessageA(dialog->PlayMusicCheck(), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+    EXPECT_FALSE(IsWindowEnabled(dialog->PlayMusicCheck()));
+    EXPECT_FALSE(dialog->Closed());
+    EXPECT_EQ(SettingsFile(Ini()).ReadString("MUSIC", "FILE", "?"), "C:\\music\\a.mid");
+}
+
+}  // namespace
+}  // namespace ravelmoor
