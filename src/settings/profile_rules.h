@@ -9,7 +9,7 @@ namespace ravelmoor {
 // Longest text a settings read hands back; a longer value is cut after it.
 constexpr std::size_t kMaxProfileText = 2047;
 
-// Reads an integer as the profile functions do: leading blanks, then either
+// The integer rule of a settings value: leading blanks, then either
 // an optional sign and decimal digits within the signed 32-bit range, or an
 // unsigned hexadecimal number after "$", "x", "X", "0x" or "0X" with at most
 // eight significant digits (the top bit of 32 gives a negative value).
@@ -20,7 +20,7 @@ std::int32_t parseProfileInt(std::string_view text, std::int32_t fallback);
 bool parseProfileBool(std::string_view text, bool fallback);
 
 // Removes blanks around a value and one pair of matching double or single
-// quotes, as the profile functions do for hand-edited files.
+// quotes, which hand-edited files often put around a value.
 std::string_view unquoteProfileValue(std::string_view raw);
 
 }  // namespace ravelmoor

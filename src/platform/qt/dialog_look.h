@@ -75,8 +75,8 @@ void StyleButton(QAbstractButton* button);
 // Windows dialog. True when a button was pressed.
 bool PressFocusedButton(QWidget* window, const QKeyEvent* event);
 
-// Reports an error that ended an event handler in an error box, the way the
-// Windows class library reports what its handlers let through.
+// Reports an error that ended an event handler in an error box with the
+// error's text (ErrorBoxText); the window stays open and carries on.
 void ShowHandlerError(QWidget* parent, const std::exception& error);
 
 }  // namespace ravelmoor::qt::dialog_look

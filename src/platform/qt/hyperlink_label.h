@@ -20,8 +20,8 @@ namespace ravelmoor::qt {
 // program). Those rules are HyperlinkRules'; this class only reports the
 // mouse to them and shows the look they give.
 //
-// Like a Windows label it sizes itself to its caption and never takes the
-// keyboard focus. It sets no cursor of its own; the window that places it
+// It sizes itself to its caption and never takes the keyboard focus: a
+// link is pointed at, not tabbed to. It sets no cursor of its own; the window that places it
 // chooses one.
 class HyperlinkLabel : public QLabel {
     Q_OBJECT

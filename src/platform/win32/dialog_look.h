@@ -75,9 +75,8 @@ HWND CreateControl(HWND parent, const char* windowClass, const char* text, DWORD
 // The control ID a dialog gives a control of the table.
 using ControlIdOf = int (*)(dialog_layout::ControlRole role);
 
-// The controls of one dialog window, made from the table. Kinds that are
-// windowless in the layout's class library (the frame, rules, labels and
-// the logo) are painted by Paint; the others are native controls, made in
+// The controls of one dialog window, made from the table. Kinds that take
+// no input (the frame, rules, labels and the logo) are painted by Paint; the others are native controls, made in
 // the table's order, which is also their tab order: push buttons, a check
 // box, a track bar, a sunken static box, an owner-drawn static for the
 // speed button (so, like a speed button, it never takes the focus) and
