@@ -8,7 +8,7 @@ packages=(
   # build
   cmake ninja-build g++ pkg-config
   # tests and benchmarks
-  libgtest-dev libbenchmark-dev libpixman-1-dev clang
+  libgtest-dev libbenchmark-dev libpixman-1-dev clang strace
   # the picture generator, whose output the tests compare with assets/
   python3 python3-numpy python3-pil
   # the Linux program: window, dialogs, text, music, previews

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <string>
 #include <string_view>
 
 namespace ravelmoor {
@@ -24,12 +26,41 @@ private:
     long long handle_ = kNoHandle;
 };
 
-// Writes the bytes to a new file and forces them to the disk before it
-// returns true.
-bool WriteNewFileDurably(const std::filesystem::path& path, std::string_view bytes);
+// What reading a small file found, the text aside.
+enum class FileReadOutcome {
+    kRead,
+    kMissing,     // nothing there: a settings file not made yet
+    kFolder,
+    kNotAFile,    // a device, pipe or socket
+    kTooLarge,
+    kDenied,      // no permission to read it
+    kUnreadable,  // any other failure
+};
 
-// Puts `from` in place of `to` in one step: a reader sees the old file or
-// the new one, never a mix.
+// Reads the whole file into `text` when it is a regular file of at most
+// `limit` bytes. It never waits: a pipe with no writer, a device that never
+// ends or a file that keeps growing is refused, not read.
+FileReadOutcome ReadSmallRegularFile(const std::filesystem::path& path, std::size_t limit,
+                                     std::string& text);
+
+// The file a path stands for once every link on its last part is followed;
+// the path itself when it is no link. A link to a missing file stands for
+// the file it would make.
+std::filesystem::path FollowLinks(const std::filesystem::path& path);
+
+// True for an existing file that must not be replaced: nobody may write it
+// (the read-only attribute on Windows), or this user may not.
+bool IsWriteProtected(const std::filesystem::path& path);
+
+// Writes the bytes to a new file and forces them to the disk before it
+// returns true. When `replacing` exists, the new file takes its permissions
+// and owner, so a rename over it changes nothing but the text.
+bool WriteNewFileDurably(const std::filesystem::path& path, std::string_view bytes,
+                         const std::filesystem::path& replacing);
+
+// Puts `from` in place of `to` in one step (a reader sees the old file or
+// the new one, never a mix), and makes the change of names itself durable
+// before it returns true.
 bool ReplaceFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to);
 
 }  // namespace ravelmoor

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace ravelmoor {
 
@@ -11,6 +12,12 @@ class SettingsWriteError : public std::runtime_error {
 public:
     explicit SettingsWriteError(const std::string& fileName)
         : std::runtime_error("Unable to write to " + fileName) {}
+
+    // The path holds something that cannot be a settings file; `reason`
+    // says what, in the user's words.
+    SettingsWriteError(const std::string& fileName, std::string_view reason)
+        : std::runtime_error("Unable to use " + fileName + " as the settings file: " +
+                             std::string(reason)) {}
 };
 
 }  // namespace ravelmoor

@@ -2,8 +2,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <fstream>
-#include <iterator>
 #include <random>
 #include <sstream>
 #include <system_error>
@@ -22,11 +20,19 @@ constexpr std::string_view kNativeNewLine = "\r\n";
 constexpr std::string_view kNativeNewLine = "\n";
 #endif
 
-bool ReadWholeFile(const std::filesystem::path& path, std::string& out) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    out.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+// Far above any settings file a person writes, far below a size that
+// costs a noticeable time or memory to read at every start.
+constexpr std::size_t kMaxSettingsFileBytes = 1024 * 1024;
+
+// Why a path that holds something cannot serve as the settings file.
+std::string_view ReasonNotUsable(FileReadOutcome outcome) {
+    switch (outcome) {
+        case FileReadOutcome::kFolder: return "it is a folder, not a file";
+        case FileReadOutcome::kNotAFile: return "it is a device, pipe or socket, not a file";
+        case FileReadOutcome::kTooLarge: return "it is larger than 1 MB";
+        case FileReadOutcome::kDenied: return "permission to read it was denied";
+        default: return "it cannot be read";
+    }
 }
 
 // A name no other writer of the same folder picks, in this process or another.
@@ -63,7 +69,11 @@ std::string SettingsFile::ReadRaw(std::string_view section, std::string_view key
                                   bool& found) const {
     found = false;
     std::string text;
-    if (!ReadWholeFile(path_, text)) return {};
+    // Something that is no usable file reads as a missing one; the first
+    // write tells the user why.
+    if (ReadSmallRegularFile(path_, kMaxSettingsFileBytes, text) != FileReadOutcome::kRead) {
+        return {};
+    }
     const auto raw = IniDocument::Parse(text, kNativeNewLine).Find(section, key);
     if (!raw) return {};
     found = true;
@@ -99,8 +109,12 @@ void SettingsFile::WriteString(std::string_view section, std::string_view key,
     // be stored in this format, so the write is refused.
     if (value.find_first_of("\r\n") != std::string_view::npos) FailWrite();
 
+    // Settings kept in another folder by a link (a dotfiles folder, say)
+    // stay there: the file the link points at is the one replaced, and the
+    // link stays a link.
+    const std::filesystem::path target = FollowLinks(path_);
     const std::filesystem::path folder =
-        path_.has_parent_path() ? path_.parent_path() : std::filesystem::path(".");
+        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec) FailWrite();
@@ -108,15 +122,21 @@ void SettingsFile::WriteString(std::string_view section, std::string_view key,
     FolderWriteLock lock(folder);
     if (!lock.Held()) FailWrite();
 
-    RemoveStaleTemporaries(folder, path_);
+    RemoveStaleTemporaries(folder, target);
     std::string text;
-    if (std::filesystem::exists(path_, ec) && !ReadWholeFile(path_, text)) FailWrite();
+    const FileReadOutcome outcome = ReadSmallRegularFile(target, kMaxSettingsFileBytes, text);
+    if (outcome != FileReadOutcome::kRead && outcome != FileReadOutcome::kMissing) {
+        throw SettingsWriteError(path_.string(), ReasonNotUsable(outcome));
+    }
+    // Renaming over a file needs no permission on the file itself, so a
+    // file the user protected has to be refused here.
+    if (outcome == FileReadOutcome::kRead && IsWriteProtected(target)) FailWrite();
     IniDocument doc = IniDocument::Parse(text, kNativeNewLine);
     doc.Set(section, key, value);
 
-    const std::filesystem::path temporary = TemporaryBeside(path_);
-    if (!WriteNewFileDurably(temporary, doc.Serialise()) ||
-        !ReplaceFileAtomically(temporary, path_)) {
+    const std::filesystem::path temporary = TemporaryBeside(target);
+    if (!WriteNewFileDurably(temporary, doc.Serialise(), target) ||
+        !ReplaceFileAtomically(temporary, target)) {
         std::filesystem::remove(temporary, ec);
         FailWrite();
     }

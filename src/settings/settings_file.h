@@ -11,12 +11,16 @@ namespace ravelmoor {
 // write is in the file when it returns, so objects on the same file (in one
 // process or several) see each other's writes at once.
 //
-// Reads never fail; a missing file, section or key or an unreadable value
-// gives the caller's default. Writes keep every other line of the file,
-// create the file and its folder, replace the file in one step (a crash
-// never leaves it torn) and hold a lock around read-modify-write so
-// concurrent writers lose nothing. A write that cannot be made throws
-// SettingsWriteError.
+// Reads never fail and never wait; a missing file, section or key or an
+// unreadable value gives the caller's default. Writes keep every other line
+// of the file, create the file and its folder, replace the file in one step
+// (a crash never leaves it torn) and hold a lock around read-modify-write so
+// concurrent writers lose nothing. A link is followed and the file it points
+// at is replaced; the new file keeps the old one's permissions and owner.
+// A write that cannot be made throws SettingsWriteError: so does every write
+// to a file nobody may write, and to a path holding anything but a regular
+// file of at most 1 MB (which reads give as missing), so a start on such a
+// path ends with a message that says what is wrong.
 class SettingsFile {
 public:
     explicit SettingsFile(std::filesystem::path path);

@@ -4,14 +4,17 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <thread>
+#include <vector>
 
 #include "settings/settings_error.h"
 #include "temp_folder.h"
 
 #if !defined(_WIN32)
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -104,6 +107,142 @@ TEST(SettingsFile, ValueWithALineBreakIsRefusedAndTheFileUntouched) {
 
 #if !defined(_WIN32)
 
+// A path that holds something other than a settings file: every read gives
+// the default at once, every write is refused with the reason, and nothing
+// there changes.
+TEST(SettingsFile, PathHoldingNoSettingsFileIsRefusedWithTheReason) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        std::string reason;
+    };
+    const std::vector<Case> cases = {
+        {"folder", [](const auto& p) { std::filesystem::create_directory(p); },
+         "it is a folder, not a file"},
+        {"pipe", [](const auto& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); },
+         "it is a device, pipe or socket, not a file"},
+        {"link to an endless device",
+         [](const auto& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "it is a device, pipe or socket, not a file"},
+        {"file over 1 MB",
+         [](const auto& p) { WriteWholeFile(p, "[GRAPHICS]\nSPEED=3\n" + std::string(1 << 20, ';')); },
+         "it is larger than 1 MB"},
+        {"unreadable file",
+         [](const auto& p) {
+             WriteWholeFile(p, "[GRAPHICS]\nSPEED=3\n");
+             std::filesystem::permissions(p, std::filesystem::perms::owner_write);
+         },
+         "permission to read it was denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (std::string(c.name) == "unreadable file" && geteuid() == 0) continue;  // root reads all
+        TempFolder dir;
+        const auto path = dir.path() / "RAVELMOOR.INI";
+        c.make(path);
+        SettingsFile s(path);
+        EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 10);
+        try {
+            s.WriteBool("COMMON", "IS_RUNNING", true);
+            ADD_FAILURE() << "write did not throw";
+        } catch (const SettingsWriteError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Unable to use " + path.string() + " as the settings file: " + c.reason);
+        }
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+            names.push_back(entry.path().filename().string());
+        }
+        EXPECT_EQ(names, std::vector<std::string>{"RAVELMOOR.INI"});
+    }
+}
+
+TEST(SettingsFile, FileOfExactly1MBIsStillRead) {
+    TempFolder dir;
+    const auto path = dir.path() / "RAVELMOOR.INI";
+    const std::string head = "[GRAPHICS]\nSPEED=3\n";
+    WriteWholeFile(path, head + std::string((1 << 20) - head.size() - 1, ';') + "\n");
+    SettingsFile s(path);
+    EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 3);
+    s.WriteInteger("GRAPHICS", "SPEED", 4);
+    EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 4);
+}
+
+TEST(SettingsFile, FileNobodyMayWriteIsNotWritten) {
+    TempFolder dir;
+    const auto path = dir.path() / "RAVELMOOR.INI";
+    WriteWholeFile(path, "[GRAPHICS]\nSPEED=3\n");
+    using std::filesystem::perms;
+    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
+    SettingsFile s(path);
+    try {
+        s.WriteInteger("GRAPHICS", "SPEED", 4);
+        FAIL() << "write did not throw";
+    } catch (const SettingsWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path.string());
+    }
+    EXPECT_EQ(ReadWholeFile(path), "[GRAPHICS]\nSPEED=3\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions(),
+              perms::owner_read | perms::group_read | perms::others_read);
+}
+
+TEST(SettingsFile, RewriteKeepsTheFilesModeAndOwner) {
+    TempFolder dir;
+    const auto path = dir.path() / "RAVELMOOR.INI";
+    WriteWholeFile(path, "[GRAPHICS]\nSPEED=3\n");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    // Only root can give a file to someone else; others check the mode alone.
+    const bool root = geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(chown(path.c_str(), 12345, 23456), 0);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+
+    SettingsFile(path).WriteInteger("GRAPHICS", "SPEED", 4);
+
+    struct stat after {};
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << "the file was not replaced";
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_EQ(after.st_uid, before.st_uid);
+    EXPECT_EQ(after.st_gid, before.st_gid);
+    EXPECT_EQ(ReadWholeFile(path), "[GRAPHICS]\nSPEED=4\n");
+}
+
+// Settings kept elsewhere by links: the file at the end of the chain gets
+// the new text, each link stays a link, and the temporary file is made
+// beside the target.
+TEST(SettingsFile, WriteThroughLinksReplacesTheTargetAndKeepsTheLinks) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.path() / "dotfiles");
+    std::filesystem::create_directories(dir.path() / "config");
+    const auto target = dir.path() / "dotfiles" / "real.ini";
+    const auto middle = dir.path() / "dotfiles" / "current.ini";
+    const auto path = dir.path() / "config" / "RAVELMOOR.INI";
+    WriteWholeFile(target, "[GRAPHICS]\nSPEED=3\n");
+    std::filesystem::create_symlink("real.ini", middle);  // relative to its folder
+    std::filesystem::create_symlink(middle, path);
+
+    SettingsFile s(path);
+    EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 3);
+    s.WriteInteger("GRAPHICS", "SPEED", 4);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
+    EXPECT_TRUE(std::filesystem::is_symlink(middle));
+    EXPECT_EQ(ReadWholeFile(target), "[GRAPHICS]\nSPEED=4\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "config"),
+                            std::filesystem::directory_iterator()),
+              1);
+
+    // A link whose file is not there yet makes that file.
+    const auto later = dir.path() / "dotfiles" / "later.ini";
+    const auto dangling = dir.path() / "config" / "LATER.INI";
+    std::filesystem::create_symlink(later, dangling);
+    SettingsFile(dangling).WriteInteger("GRAPHICS", "SPEED", 5);
+    EXPECT_TRUE(std::filesystem::is_symlink(dangling));
+    EXPECT_EQ(ReadWholeFile(later), "[GRAPHICS]\nSPEED=5\n");
+}
+
 // The value of the FILE line, straight from the file's text.
 std::string FileLineOf(const std::string& text) {
     const auto start = text.find("FILE=");
@@ -134,16 +273,18 @@ pid_t StartChild(const std::vector<std::string>& args) {
     return pid;
 }
 
-TEST(SettingsFileCrash, KilledWriterNeverLeavesATornFile) {
-    TempFolder dir;
-    const auto path = dir.path() / "RAVELMOOR.INI";
+// Kills a writer of `path` at random moments, `rounds` times, and checks
+// that `target` (the file itself, or the one `path` links to) always holds
+// one whole value and every other line.
+void KillWritersAtRandomMoments(const std::filesystem::path& path,
+                                const std::filesystem::path& target, int rounds) {
     SettingsFile s(path);
     s.WriteString("COMMON", "MARKER", "kept");
     std::mt19937 random(1234);
     int sawValue = 0;
-    const auto marker = dir.path() / "markers" / "started";
-    std::filesystem::create_directories(marker.parent_path());
-    for (int round = 0; round < 300; ++round) {
+    TempFolder markers;
+    const auto marker = markers.path() / "started";
+    for (int round = 0; round < rounds; ++round) {
         std::filesystem::remove(marker);
         const pid_t child =
             StartChild({SETTINGS_WRITER_CHILD, path.string(), "loop", marker.string()});
@@ -165,15 +306,30 @@ TEST(SettingsFileCrash, KilledWriterNeverLeavesATornFile) {
         ++sawValue;
         // Read back through the file, never cut: 2047 characters of a whole value.
         ASSERT_EQ(value.size(), 2047u);
-        EXPECT_TRUE(IsWholeLoopValue(FileLineOf(ReadWholeFile(path)))) << "round " << round;
+        EXPECT_TRUE(IsWholeLoopValue(FileLineOf(ReadWholeFile(target)))) << "round " << round;
     }
-    EXPECT_EQ(sawValue, 300);
+    EXPECT_EQ(sawValue, rounds);
     // A later write clears what killed writers left behind.
-    std::filesystem::remove_all(marker.parent_path());
     s.WriteInteger("GRAPHICS", "SPEED", 3);
-    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-        EXPECT_EQ(entry.path().filename(), "RAVELMOOR.INI");
+    for (const auto& entry : std::filesystem::directory_iterator(target.parent_path())) {
+        EXPECT_EQ(entry.path().filename(), target.filename());
     }
+}
+
+TEST(SettingsFileCrash, KilledWriterNeverLeavesATornFile) {
+    TempFolder dir;
+    const auto path = dir.path() / "RAVELMOOR.INI";
+    KillWritersAtRandomMoments(path, path, 300);
+}
+
+TEST(SettingsFileCrash, KilledWriterThroughALinkNeverLeavesATornFileNorBreaksTheLink) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.path() / "dotfiles");
+    const auto target = dir.path() / "dotfiles" / "ravelmoor.ini";
+    const auto path = dir.path() / "RAVELMOOR.INI";
+    std::filesystem::create_symlink(target, path);
+    KillWritersAtRandomMoments(path, target, 150);
+    EXPECT_TRUE(std::filesystem::is_symlink(path));
 }
 
 TEST(SettingsFileCrash, TwoWritersOfDifferentKeysLoseNothing) {

@@ -98,11 +98,11 @@ TEST(WinWriteNewFileDurably, WritesTheBytesAndRefusesAnExistingFile) {
     TempFolder dir;
     const auto path = dir.path() / "new.txt";
     const std::string bytes = std::string("line\r\n") + std::string(1, '\0') + "end";
-    ASSERT_TRUE(WriteNewFileDurably(path, bytes));
+    ASSERT_TRUE(WriteNewFileDurably(path, bytes, {}));
     EXPECT_EQ(ReadWholeFile(path), bytes);
-    EXPECT_FALSE(WriteNewFileDurably(path, "other"));
+    EXPECT_FALSE(WriteNewFileDurably(path, "other", {}));
     EXPECT_EQ(ReadWholeFile(path), bytes);
-    EXPECT_FALSE(WriteNewFileDurably(dir.path() / "no" / "folder.txt", "x"));
+    EXPECT_FALSE(WriteNewFileDurably(dir.path() / "no" / "folder.txt", "x", {}));
 }
 
 TEST(WinReplaceFile, PutsTheNewFileInPlaceOfTheOld) {

@@ -6,7 +6,9 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
 
 #include "settings/file_ops.h"
 
@@ -79,9 +81,120 @@ FolderWriteLock::~FolderWriteLock() {
     CloseHandle(file);
 }
 
-bool WriteNewFileDurably(const std::filesystem::path& path, std::string_view bytes) {
+FileReadOutcome ReadSmallRegularFile(const std::filesystem::path& path, std::size_t limit,
+                                     std::string& text) {
+    text.clear();
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return FileReadOutcome::kMissing;
+        }
+        return error == ERROR_ACCESS_DENIED ? FileReadOutcome::kDenied
+                                            : FileReadOutcome::kUnreadable;
+    }
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) return FileReadOutcome::kFolder;
+
+    // A writer, a virus scanner or the search indexer may hold the file
+    // without read sharing for a moment; that is waited out, as a rename is.
+    const ULONGLONG start = GetTickCount64();
+    HANDLE file;
+    for (;;) {
+        file = CreateFileW(path.c_str(), GENERIC_READ,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file != INVALID_HANDLE_VALUE) break;
+        const DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+            return FileReadOutcome::kMissing;
+        }
+        if (error == ERROR_ACCESS_DENIED) return FileReadOutcome::kDenied;
+        if ((error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) ||
+            GetTickCount64() - start >= static_cast<ULONGLONG>(win32::kReplacePatience.count())) {
+            return FileReadOutcome::kUnreadable;
+        }
+        Sleep(1);
+    }
+
+    FileReadOutcome outcome = FileReadOutcome::kRead;
+    LARGE_INTEGER size{};
+    if (GetFileType(file) != FILE_TYPE_DISK) {
+        outcome = FileReadOutcome::kNotAFile;  // a console, a pipe, a device
+    } else if (!GetFileSizeEx(file, &size)) {
+        outcome = FileReadOutcome::kUnreadable;
+    } else if (static_cast<unsigned long long>(size.QuadPart) > limit) {
+        outcome = FileReadOutcome::kTooLarge;
+    } else {
+        // One byte past the limit: a file that grew meanwhile is refused,
+        // not cut.
+        text.resize(limit + 1);
+        std::size_t got = 0;
+        while (got < text.size()) {
+            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - got, 1 << 20));
+            DWORD read = 0;
+            if (!ReadFile(file, text.data() + got, chunk, &read, nullptr)) {
+                outcome = FileReadOutcome::kUnreadable;
+                break;
+            }
+            if (read == 0) break;
+            got += read;
+        }
+        if (outcome == FileReadOutcome::kRead && got > limit) outcome = FileReadOutcome::kTooLarge;
+        text.resize(outcome == FileReadOutcome::kRead ? got : 0);
+    }
+    CloseHandle(file);
+    return outcome;
+}
+
+std::filesystem::path FollowLinks(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        return path;
+    }
+    // Opening a link opens what it points at; the system then names that.
+    const HANDLE file = CreateFileW(path.c_str(), 0,
+                                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return path;
+    std::wstring name(MAX_PATH, L'\0');
+    DWORD length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+                                             FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    if (length >= name.size()) {
+        name.resize(length + 1);
+        length = GetFinalPathNameByHandleW(file, name.data(), static_cast<DWORD>(name.size()),
+                                           FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    }
+    CloseHandle(file);
+    if (length == 0 || length >= name.size()) return path;
+    name.resize(length);
+    // The answer comes in the long form, \\?\C:\...; the short form reads
+    // better in a message and means the same.
+    constexpr std::wstring_view kLongPrefix = L"\\\\?\\";
+    constexpr std::wstring_view kLongUncPrefix = L"\\\\?\\UNC\\";
+    if (name.starts_with(kLongUncPrefix)) {
+        name = L"\\\\" + name.substr(kLongUncPrefix.size());
+    } else if (name.starts_with(kLongPrefix)) {
+        name = name.substr(kLongPrefix.size());
+    }
+    return std::filesystem::path(name);
+}
+
+bool IsWriteProtected(const std::filesystem::path& path) {
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+}
+
+bool WriteNewFileDurably(const std::filesystem::path& path, std::string_view bytes,
+                         const std::filesystem::path& replacing) {
+    // A hidden settings file stays hidden; the rest of its attributes
+    // (read-only aside, which refuses the write before this) describe the
+    // old bytes, not the file.
+    const DWORD old = GetFileAttributesW(replacing.c_str());
+    const DWORD kept = old == INVALID_FILE_ATTRIBUTES
+                           ? 0
+                           : old & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
     const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+                                    kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     const char* p = bytes.data();
     std::size_t left = bytes.size();

@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Settings paths that hold no settings file: the program says so at once,
+# in a box and on stderr, ends with code 1 and writes nothing there. Before
+# this held, a link to an endless device ate memory and a pipe blocked the
+# start for ever, both before any window.
+#   settings_file_e2e_test.sh RAVELMOOR
+set -euo pipefail
+saver=$1
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfb_session.sh"
+
+begin_checks
+start_xvfb 1024x768
+box_shown() { xdotool search --onlyvisible --name '^Ravelmoor$' >/dev/null 2>&1; }
+
+# case: switch, what stands at the settings path, the reason the box gives
+cases=(
+  "/s|link to /dev/zero|it is a device, pipe or socket, not a file"
+  "/c|link to /dev/zero|it is a device, pipe or socket, not a file"
+  "/s|pipe|it is a device, pipe or socket, not a file"
+  "/s|folder|it is a folder, not a file"
+)
+n=0
+for entry in "${cases[@]}"; do
+  IFS='|' read -r switch kind reason <<<"$entry"
+  n=$((n + 1))
+  echo "--- $switch with a $kind as the settings file"
+  config=$work/config-$n
+  path=$config/ravelmoor/RAVELMOOR.INI
+  mkdir -p "${path%/*}"
+  case $kind in
+    "link to /dev/zero") ln -s /dev/zero "$path" ;;
+    pipe) mkfifo "$path" ;;
+    folder) mkdir "$path" ;;
+  esac
+  XDG_CONFIG_HOME=$config "$saver" "$switch" >"$work/error-$n.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  sleep 0.5  # the box comes at once; give the start its own moment on Xvfb
+  if ! wait_until 15 box_shown; then
+    fail "no error box for $switch with a $kind"
+    kill "$pid" 2>/dev/null || true
+    continue
+  fi
+  screenshot "$work/box-$n.png"
+  xdotool key Return
+  wait_until 10 gone "$pid" || fail "the error box for a $kind did not close"
+  [ "$(exit_code_of "$pid")" = 1 ] || fail "exit code is not 1 with a $kind"
+  grep -qF "Unable to use $path as the settings file: $reason" "$work/error-$n.log" \
+    || fail "stderr lacks the reason for a $kind: $(cat "$work/error-$n.log")"
+  # Nothing was written: the thing is still there as it was, alone.
+  case $kind in
+    "link to /dev/zero") [ "$(readlink "$path")" = /dev/zero ] || fail "the link was replaced" ;;
+    pipe) [ -p "$path" ] || fail "the pipe was replaced" ;;
+    folder) [ -d "$path" ] && [ -z "$(ls -A "$path")" ] || fail "the folder was written into" ;;
+  esac
+  [ "$(ls -A "${path%/*}")" = RAVELMOOR.INI ] || fail "files were left beside the $kind: $(ls -A "${path%/*}")"
+done
+
+finish_checks "settings file"
