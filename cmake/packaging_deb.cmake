@@ -1,0 +1,84 @@
+# Where each file goes on a Linux system, and the Debian package made of
+# them: what XScreenSaver, mate-screensaver, xfce4-screensaver and the
+# desktop's menus look for, each at the path that host reads.
+include(GNUInstallDirs)
+
+set(packaging_source ${PROJECT_SOURCE_DIR}/packaging/linux)
+set(packaging_build ${PROJECT_BINARY_DIR}/packaging)
+# A package's folders are 0755 whatever the builder's umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+install(TARGETS ravelmoor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+# XScreenSaver finds its savers in its own folder before the PATH; a
+# relative link keeps the package movable and lintian content.
+file(RELATIVE_PATH ravelmoor_from_hacks
+     /${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver /${CMAKE_INSTALL_BINDIR}/ravelmoor)
+file(MAKE_DIRECTORY ${packaging_build}/xscreensaver)
+file(CREATE_LINK ${ravelmoor_from_hacks} ${packaging_build}/xscreensaver/ravelmoor SYMBOLIC)
+install(FILES ${packaging_build}/xscreensaver/ravelmoor
+        DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xscreensaver)
+install(FILES ${packaging_source}/ravelmoor.xml
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/xscreensaver/config)
+
+# xsecurelock runs its saver without arguments: this module adds --root.
+install(PROGRAMS ${packaging_source}/saver_ravelmoor
+        DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xsecurelock)
+
+# mate-screensaver and xfce4-screensaver list the savers of this folder;
+# the menu entry opens the set-up dialog.
+install(FILES ${packaging_source}/ravelmoor-screensaver.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers RENAME ravelmoor.desktop)
+install(FILES ${packaging_source}/ravelmoor.desktop
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# One icon per size packaging/linux/make_icons.py makes.
+file(GLOB icons ${packaging_source}/icons/ravelmoor-*.png)
+foreach(icon IN LISTS icons)
+  string(REGEX REPLACE ".*ravelmoor-([0-9]+)\\.png$" "\\1" size ${icon})
+  install(FILES ${icon}
+          DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps RENAME ravelmoor.png)
+endforeach()
+
+# The man page and the changelog are compressed without a name or a time
+# in the gzip header, so the package's bytes do not depend on the build.
+configure_file(${packaging_source}/ravelmoor.1.in ${packaging_build}/ravelmoor.1 @ONLY)
+configure_file(${packaging_source}/changelog.in ${packaging_build}/changelog @ONLY)
+configure_file(${packaging_source}/copyright.in ${packaging_build}/copyright @ONLY)
+find_program(GZIP_EXECUTABLE gzip REQUIRED)
+set(packaging_compressed "")
+foreach(name ravelmoor.1 changelog)
+  add_custom_command(
+    OUTPUT ${packaging_build}/${name}.gz
+    COMMAND ${GZIP_EXECUTABLE} -9 -n -f -k ${packaging_build}/${name}
+    DEPENDS ${packaging_build}/${name}
+    COMMENT "Compressing ${name} for the package"
+    VERBATIM)
+  list(APPEND packaging_compressed ${packaging_build}/${name}.gz)
+endforeach()
+add_custom_target(ravelmoor_package_files ALL DEPENDS ${packaging_compressed})
+install(FILES ${packaging_build}/ravelmoor.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+# Debian's folder for the package's documents is named after the package.
+install(FILES ${packaging_build}/copyright ${packaging_build}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ravelmoor)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION x11)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION [=[
+A gold title rises over the silhouette of a castle on a moor; then seven
+scenes fade in at random places, cross-fade to a second picture and fade
+out, each with a quotation from Bram Stoker's Dracula that glows from black
+to gold beside it. MIDI or WAV music can loop behind the show.
+.
+It runs full screen on its own (on Wayland, started by an idle daemon such
+as swayidle) and inside the window of XScreenSaver, mate-screensaver,
+xfce4-screensaver and xsecurelock, one copy per monitor. Its set-up dialog
+is in the desktop's settings menu.]=])
+# The libraries come from the binary itself; the sound font is opened by
+# path only when MIDI music plays, and the caption font is found by name.
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, fonts-liberation")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xfce4-screensaver | xsecurelock")
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -1,0 +1,105 @@
+#!/usr/bin/env bash
+# The Debian package as the hosts and Debian's tools see it: every file
+# where its host looks for it, lintian without errors, both menu entries
+# valid, the XScreenSaver settings parseable, the man page rendered.
+# Usage: package_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb
+set -euo pipefail
+deb=$(realpath "$1")
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+
+echo "--- name, size and contents"
+version=$(dpkg-deb -f "$deb" Version)
+[ "$(basename "$deb")" = "ravelmoor_${version}_amd64.deb" ] || fail "file name $(basename "$deb") for version $version"
+echo "$(basename "$deb"): $(stat -c %s "$deb") bytes, installed size $(dpkg-deb -f "$deb" Installed-Size) KiB"
+dpkg-deb -c "$deb" | awk '{ print $1, $3, $6, $7, $8 }'
+for path in \
+  usr/bin/ravelmoor \
+  usr/libexec/xscreensaver/ravelmoor \
+  usr/share/xscreensaver/config/ravelmoor.xml \
+  usr/share/applications/screensavers/ravelmoor.desktop \
+  usr/share/applications/ravelmoor.desktop \
+  usr/share/man/man1/ravelmoor.1.gz \
+  usr/share/doc/ravelmoor/copyright \
+  usr/share/doc/ravelmoor/changelog.gz \
+  usr/libexec/xsecurelock/saver_ravelmoor; do
+  [ -e "$root/$path" ] || fail "/$path is missing"
+done
+[ -L "$root/usr/libexec/xscreensaver/ravelmoor" ] &&
+  [ "$(realpath "$root/usr/libexec/xscreensaver/ravelmoor")" = "$root/usr/bin/ravelmoor" ] ||
+  fail "the XScreenSaver entry is no link to /usr/bin/ravelmoor"
+[ "$("$root/usr/bin/ravelmoor" --version)" = "ravelmoor $version" ] ||
+  fail "the packaged binary does not say its version $version"
+
+echo "--- dependencies"
+depends=$(dpkg-deb -f "$deb" Depends)
+echo "Depends: $depends"
+echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
+# Computed from the binary: each library it links names its package.
+for library in libqt6widgets6 libqt6gui6 libsdl2-mixer-2.0-0 libfluidsynth3 libxcb1 libc6; do
+  grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library"
+done
+dpkg-deb -f "$deb" Recommends | grep -q '\btimgm6mb-soundfont\b' || fail "the General MIDI sound font is not recommended"
+
+echo "--- icons from the show's artwork, one per hicolor size"
+for size in 16 22 24 32 48 64 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x$size/apps/ravelmoor.png
+  [ "$(identify -format '%m %wx%h' "$icon" 2>/dev/null)" = "PNG ${size}x$size" ] || fail "no ${size}x$size PNG icon"
+done
+/usr/bin/python3 "$repo/packaging/linux/make_icons.py" --out "$work/icons"
+for icon in "$repo"/packaging/linux/icons/*.png; do
+  cmp -s "$icon" "$work/icons/$(basename "$icon")" || fail "$(basename "$icon") differs from what make_icons.py makes"
+done
+
+echo "--- lintian"
+lintian --display-info --pedantic --fail-on error "$deb" 2>/dev/null >"$work/lintian.txt" || fail "lintian reports errors"
+cat "$work/lintian.txt"
+! grep -q '^E:' "$work/lintian.txt" || fail "lintian: $(grep '^E:' "$work/lintian.txt" | head -3)"
+
+echo "--- menu entries"
+saver_entry=$root/usr/share/applications/screensavers/ravelmoor.desktop
+setup_entry=$root/usr/share/applications/ravelmoor.desktop
+for entry in "$saver_entry" "$setup_entry"; do
+  desktop-file-validate "$entry" >"$work/validate.txt" 2>&1 || fail "desktop-file-validate refuses $entry: $(cat "$work/validate.txt")"
+done
+key() { sed -n "s/^$2=//p" "$1"; }
+[ "$(key "$saver_entry" Exec)" = "ravelmoor --root" ] || fail "the saver entry does not run ravelmoor --root"
+grep -qx 'Categories=\(.*;\)\?Screensaver;.*' "$saver_entry" || fail "the saver entry is not in the Screensaver category"
+for desktop in MATE XFCE; do
+  key "$saver_entry" OnlyShowIn | tr ';' '\n' | grep -qx "$desktop" || fail "the saver entry is hidden from $desktop"
+done
+[ "$(key "$setup_entry" Exec)" = "ravelmoor /c" ] || fail "the menu entry does not open the set-up dialog"
+[ -e "$root/usr/share/icons/hicolor/48x48/apps/$(key "$setup_entry" Icon).png" ] || fail "the menu entry's icon is not in the package"
+
+echo "--- XScreenSaver settings"
+xml=$root/usr/share/xscreensaver/config/ravelmoor.xml
+xmllint --noout "$xml" || fail "ravelmoor.xml does not parse"
+attr() { xmllint --xpath "string($1)" "$xml"; }
+[ "$(attr /screensaver/@name)" = ravelmoor ] || fail "the saver is not named after its program"
+[ "$(attr /screensaver/command/@arg)" = --root ] || fail "the command does not draw into the host's window"
+[ "$(attr "/screensaver/number[@id='speed']/@arg")" = "--speed %" ] || fail "no --speed slider"
+for bound in low=1 high=25 default=10; do
+  [ "$(attr "/screensaver/number[@id='speed']/@${bound%=*}")" = "${bound#*=}" ] || fail "the slider's $bound is not so"
+done
+[ "$(attr "/screensaver/boolean[@id='music']/@arg-set")" = --music ] || fail "no --music check box"
+
+echo "--- man page"
+MANWIDTH=200 man --warnings -l "$root/usr/share/man/man1/ravelmoor.1.gz" 2>"$work/man-warnings.txt" | col -b | tr -s " \t" "  " >"$work/man.txt"
+[ ! -s "$work/man-warnings.txt" ] || fail "man warns: $(head -3 "$work/man-warnings.txt")"
+for text in 'ravelmoor - a slide-show screen saver' '-window-id ID' '--speed N' '--music' 'RAVELMOOR.INI' \
+            'XSCREENSAVER_WINDOW' 'saver_ravelmoor' 'EXIT STATUS'; do
+  grep -qF -- "$text" "$work/man.txt" || fail "the man page lacks '$text'"
+done
+
+if [ "$failures" -gt 0 ]; then
+  echo "$failures package check(s) failed"
+  exit 1
+fi
+echo "all package checks passed"
