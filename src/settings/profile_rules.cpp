@@ -22,7 +22,7 @@ std::string_view Trim(std::string_view s) {
 
 }  // namespace
 
-std::int32_t parseProfileInt(std::string_view text, std::int32_t fallback) {
+std::int32_t ParseProfileInt(std::string_view text, std::int32_t fallback) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
     if (text.empty()) return fallback;
 
@@ -67,11 +67,11 @@ std::int32_t parseProfileInt(std::string_view text, std::int32_t fallback) {
     return static_cast<std::int32_t>(value);
 }
 
-bool parseProfileBool(std::string_view text, bool fallback) {
-    return parseProfileInt(text, fallback ? 1 : 0) != 0;
+bool ParseProfileBool(std::string_view text, bool fallback) {
+    return ParseProfileInt(text, fallback ? 1 : 0) != 0;
 }
 
-std::string_view unquoteProfileValue(std::string_view raw) {
+std::string_view UnquoteProfileValue(std::string_view raw) {
     std::string_view v = Trim(raw);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
         v = v.substr(1, v.size() - 2);

@@ -14,13 +14,13 @@ constexpr std::size_t kMaxProfileText = 2047;
 // unsigned hexadecimal number after "$", "x", "X", "0x" or "0X" with at most
 // eight significant digits (the top bit of 32 gives a negative value).
 // Anything else gives the default.
-std::int32_t parseProfileInt(std::string_view text, std::int32_t fallback);
+std::int32_t ParseProfileInt(std::string_view text, std::int32_t fallback);
 
 // The integer rule with 1 or 0 as default; anything but 0 is true.
-bool parseProfileBool(std::string_view text, bool fallback);
+bool ParseProfileBool(std::string_view text, bool fallback);
 
 // Removes blanks around a value and one pair of matching double or single
 // quotes, which hand-edited files often put around a value.
-std::string_view unquoteProfileValue(std::string_view raw);
+std::string_view UnquoteProfileValue(std::string_view raw);
 
 }  // namespace ravelmoor

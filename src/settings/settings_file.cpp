@@ -77,7 +77,7 @@ std::string SettingsFile::ReadRaw(std::string_view section, std::string_view key
     const auto raw = IniDocument::Parse(text, kNativeNewLine).Find(section, key);
     if (!raw) return {};
     found = true;
-    std::string value(unquoteProfileValue(*raw));
+    std::string value(UnquoteProfileValue(*raw));
     if (value.size() > kMaxProfileText) value.resize(kMaxProfileText);
     return value;
 }
@@ -93,7 +93,7 @@ std::int32_t SettingsFile::ReadInteger(std::string_view section, std::string_vie
                                        std::int32_t fallback) const {
     bool found = false;
     const std::string value = ReadRaw(section, key, found);
-    return found ? parseProfileInt(value, fallback) : fallback;
+    return found ? ParseProfileInt(value, fallback) : fallback;
 }
 
 bool SettingsFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {

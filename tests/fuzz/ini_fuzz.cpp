@@ -112,19 +112,19 @@ std::int32_t ReferenceInt(std::string_view text, std::int32_t fallback) {
 
 void CheckProfileRules(std::string_view value) {
     for (const std::int32_t fallback : {0, 1, -7}) {
-        const std::int32_t got = ravelmoor::parseProfileInt(value, fallback);
-        if (got != ReferenceInt(value, fallback)) Violated("parseProfileInt disagrees with the rule", value);
+        const std::int32_t got = ravelmoor::ParseProfileInt(value, fallback);
+        if (got != ReferenceInt(value, fallback)) Violated("ParseProfileInt disagrees with the rule", value);
     }
-    if (ravelmoor::parseProfileBool(value, false) != (ReferenceInt(value, 0) != 0)) {
-        Violated("parseProfileBool disagrees with the rule (default false)", value);
+    if (ravelmoor::ParseProfileBool(value, false) != (ReferenceInt(value, 0) != 0)) {
+        Violated("ParseProfileBool disagrees with the rule (default false)", value);
     }
-    if (ravelmoor::parseProfileBool(value, true) != (ReferenceInt(value, 1) != 0)) {
-        Violated("parseProfileBool disagrees with the rule (default true)", value);
+    if (ravelmoor::ParseProfileBool(value, true) != (ReferenceInt(value, 1) != 0)) {
+        Violated("ParseProfileBool disagrees with the rule (default true)", value);
     }
 
     // Unquoting only ever takes away blanks around the value and one pair of
     // matching quotes: what is left is a piece of the value itself.
-    const std::string_view inner = ravelmoor::unquoteProfileValue(value);
+    const std::string_view inner = ravelmoor::UnquoteProfileValue(value);
     if (inner.size() > value.size()) Violated("unquoted value is longer", value);
     if (inner.empty()) return;
     if (inner.data() < value.data() || inner.data() + inner.size() > value.data() + value.size()) {
@@ -256,7 +256,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const IniDocument again = IniDocument::Parse(after, "\n");
     if (again.Find(kSection, kKey) != written) Violated("the written key does not read back from the file", after);
     if (Lookups(again, probes) != valuesAfterSet) Violated("a key reads differently from the written file", after);
-    if (ravelmoor::parseProfileInt(*again.Find(kSection, kKey), -1) != static_cast<std::int32_t>(size % 100)) {
+    if (ravelmoor::ParseProfileInt(*again.Find(kSection, kKey), -1) != static_cast<std::int32_t>(size % 100)) {
         Violated("the written number does not parse back", after);
     }
     return 0;

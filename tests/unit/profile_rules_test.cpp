@@ -13,7 +13,7 @@ struct IntCase {
 class ProfileInt : public ::testing::TestWithParam<IntCase> {};
 
 TEST_P(ProfileInt, ReadsByTheProfileRule) {
-    EXPECT_EQ(parseProfileInt(GetParam().text, 10), GetParam().expected) << GetParam().text;
+    EXPECT_EQ(ParseProfileInt(GetParam().text, 10), GetParam().expected) << GetParam().text;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -37,23 +37,23 @@ INSTANTIATE_TEST_SUITE_P(
         IntCase{"1.5", 10}, IntCase{"yes", 10}));
 
 TEST(ProfileBool, NonZeroIsTrueAndWordsGiveTheDefault) {
-    EXPECT_TRUE(parseProfileBool("1", false));
-    EXPECT_TRUE(parseProfileBool("2", false));
-    EXPECT_TRUE(parseProfileBool("-1", false));
-    EXPECT_TRUE(parseProfileBool("0x10", false));
-    EXPECT_FALSE(parseProfileBool("0", true));
-    EXPECT_FALSE(parseProfileBool("yes", false));
-    EXPECT_TRUE(parseProfileBool("true", true));
-    EXPECT_FALSE(parseProfileBool("", false));
+    EXPECT_TRUE(ParseProfileBool("1", false));
+    EXPECT_TRUE(ParseProfileBool("2", false));
+    EXPECT_TRUE(ParseProfileBool("-1", false));
+    EXPECT_TRUE(ParseProfileBool("0x10", false));
+    EXPECT_FALSE(ParseProfileBool("0", true));
+    EXPECT_FALSE(ParseProfileBool("yes", false));
+    EXPECT_TRUE(ParseProfileBool("true", true));
+    EXPECT_FALSE(ParseProfileBool("", false));
 }
 
 TEST(ProfileValue, BlanksAndOnePairOfMatchingQuotesGo) {
-    EXPECT_EQ(unquoteProfileValue("  plain  "), "plain");
-    EXPECT_EQ(unquoteProfileValue("\"quoted value\""), "quoted value");
-    EXPECT_EQ(unquoteProfileValue("'single'"), "single");
-    EXPECT_EQ(unquoteProfileValue("\"mixed'"), "\"mixed'");
-    EXPECT_EQ(unquoteProfileValue("\""), "\"");
-    EXPECT_EQ(unquoteProfileValue("\"\"x\"\""), "\"x\"");
+    EXPECT_EQ(UnquoteProfileValue("  plain  "), "plain");
+    EXPECT_EQ(UnquoteProfileValue("\"quoted value\""), "quoted value");
+    EXPECT_EQ(UnquoteProfileValue("'single'"), "single");
+    EXPECT_EQ(UnquoteProfileValue("\"mixed'"), "\"mixed'");
+    EXPECT_EQ(UnquoteProfileValue("\""), "\"");
+    EXPECT_EQ(UnquoteProfileValue("\"\"x\"\""), "\"x\"");
 }
 
 }  // namespace

@@ -211,5 +211,88 @@ TEST(WinSettingsFile, WritesFromSeveralThreadsLoseNothingWhileOthersRead) {
     EXPECT_EQ(missing, 0);
 }
 
+TEST(WinSettingsFile, ReadOnlyFileIsRefusedAtOnceAndLeftAsItWas) {
+    TempFolder dir;
+    const auto path = dir.path() / "RAVELMOOR.INI";
+    WriteWholeFile(path, "[GRAPHICS]\r\nSPEED=3\r\n");
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_READONLY));
+    SettingsFile s(path);
+    EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 3);
+    const ULONGLONG start = GetTickCount64();
+    try {
+        s.WriteInteger("GRAPHICS", "SPEED", 4);
+        ADD_FAILURE() << "write did not throw";
+    } catch (const SettingsWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path.string());
+    }
+    // Refused, not waited on as a file some reader holds open.
+    EXPECT_LT(GetTickCount64() - start, 1000u);
+    EXPECT_EQ(ReadWholeFile(path), "[GRAPHICS]\r\nSPEED=3\r\n");
+    EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_READONLY);
+    SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+}
+
+TEST(WinSettingsFile, FolderOrHugeFileInPlaceIsRefusedWithTheReason) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"folder", "it is a folder, not a file"},
+        {"huge", "it is larger than 1 MB"},
+    };
+    for (const auto& [kind, reason] : cases) {
+        SCOPED_TRACE(kind);
+        TempFolder dir;
+        const auto path = dir.path() / "RAVELMOOR.INI";
+        if (kind == "folder") {
+            std::filesystem::create_directory(path);
+        } else {
+            WriteWholeFile(path, "[GRAPHICS]\r\nSPEED=3\r\n" + std::string(1 << 20, ';'));
+        }
+        SettingsFile s(path);
+        EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 10);
+        try {
+            s.WriteBool("COMMON", "IS_RUNNING", true);
+            ADD_FAILURE() << "write did not throw";
+        } catch (const SettingsWriteError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Unable to use " + path.string() + " as the settings file: " + reason);
+        }
+    }
+}
+
+TEST(WinSettingsFile, HiddenFileStaysHidden) {
+    TempFolder dir;
+    const auto path = dir.path() / "RAVELMOOR.INI";
+    WriteWholeFile(path, "[GRAPHICS]\r\nSPEED=3\r\n");
+    ASSERT_TRUE(SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    SettingsFile(path).WriteInteger("GRAPHICS", "SPEED", 4);
+    EXPECT_EQ(ReadWholeFile(path), "[GRAPHICS]\r\nSPEED=4\r\n");
+    EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+}
+
+TEST(WinSettingsFile, WriteThroughASymbolicLinkReplacesTheTargetAndKeepsTheLink) {
+    TempFolder dir;
+    std::filesystem::create_directories(dir.path() / "dotfiles");
+    const auto target = dir.path() / "dotfiles" / "real.ini";
+    const auto path = dir.path() / "RAVELMOOR.INI";
+    WriteWholeFile(target, "[GRAPHICS]\r\nSPEED=3\r\n");
+    // Allowed without elevation in developer mode on Windows 10 and later.
+    constexpr DWORD kUnprivileged = 0x2;  // SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
+    if (!CreateSymbolicLinkW(path.c_str(), target.c_str(), kUnprivileged)) {
+        GTEST_SKIP() << "this system makes no symbolic links here (error " << GetLastError() << ")";
+    }
+    ASSERT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT);
+    // Wine 8 makes the link but does not follow it when a file is opened by
+    // it, so there is nothing the settings file could do through it.
+    if (ReadWholeFile(path) != ReadWholeFile(target)) {
+        GTEST_SKIP() << "this system makes symbolic links that opening a file does not follow";
+    }
+    SettingsFile s(path);
+    EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 3);
+    s.WriteInteger("GRAPHICS", "SPEED", 4);
+    EXPECT_TRUE(GetFileAttributesW(path.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT)
+        << "the link was replaced by a file";
+    EXPECT_EQ(ReadWholeFile(target), "[GRAPHICS]\r\nSPEED=4\r\n");
+    EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 4);
+}
+
 }  // namespace
 }  // namespace ravelmoor

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -98,11 +99,12 @@ FileReadOutcome ReadSmallRegularFile(const std::filesystem::path& path, std::siz
     } else if (static_cast<unsigned long long>(info.st_size) > limit) {
         outcome = FileReadOutcome::kTooLarge;
     } else {
-        // Read one byte past the limit: a file that grew since fstat is
-        // refused as too large rather than cut.
-        text.resize(limit + 1);
+        // Room for one byte more than the file holds, grown while it keeps
+        // coming, to one past the limit: a file that grew since fstat is
+        // read whole or refused as too large, never cut.
+        text.resize(static_cast<std::size_t>(info.st_size) + 1);
         std::size_t got = 0;
-        while (got < text.size()) {
+        for (;;) {
             const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) {
@@ -111,6 +113,10 @@ FileReadOutcome ReadSmallRegularFile(const std::filesystem::path& path, std::siz
             }
             if (n == 0) break;
             got += static_cast<std::size_t>(n);
+            if (got == text.size()) {
+                if (got > limit) break;
+                text.resize(std::min(text.size() * 2, limit + 1));
+            }
         }
         if (outcome == FileReadOutcome::kRead && got > limit) outcome = FileReadOutcome::kTooLarge;
         text.resize(outcome == FileReadOutcome::kRead ? got : 0);
