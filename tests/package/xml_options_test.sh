@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# Every command line XScreenSaver's settings can build from the packaged
+# ravelmoor.xml is one the packaged program runs: the command alone, the
+# speed slider at both ends, the music box ticked; and so is the packaged
+# xsecurelock module, which takes no arguments. Each draws the show into
+# the root window of its own Xvfb, leaves the settings file as it was, plays
+# the music file only with the music box, and ends with code 0 on SIGTERM.
+# Usage: xml_options_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb RENDERER
+set -euo pipefail
+deb=$(realpath "$1")
+render=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/xvfb_session.sh"
+
+begin_checks
+dpkg-deb -x "$deb" "$work/root"
+saver=$work/root/usr/bin/ravelmoor
+xml=$work/root/usr/share/xscreensaver/config/ravelmoor.xml
+attr() { xmllint --xpath "string($1)" "$xml"; }
+
+# Half a second of a loud tone, the music file of the settings. With the
+# host's window, only --music may play it.
+/usr/bin/python3 - "$work/tone.wav" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
+    w.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(i * 0.2))) for i in range(11025)))
+PY
+mkdir -p "$(dirname "$ini")"
+printf '[GRAPHICS]\nSPEED=10\n[MUSIC]\nPLAY=1\nFILE=%s\n' "$work/tone.wav" >"$ini"
+cp "$ini" "$work/settings-before"
+
+# The background, where no picture stands while the title is shown.
+QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
+crop "$work/ref/frame-000100.png" "$work/bg-ref.png" 320x240+352+10
+background_drawn() {
+  screenshot "$work/shot.png" && crop "$work/shot.png" "$work/bg.png" 320x240+352+10 &&
+    [ "$(differing_pixels "$work/bg.png" "$work/bg-ref.png")" = 0 ]
+}
+audio_played() { [ -s "$work/audio.raw" ] && [ -n "$(tr -d '\0' <"$work/audio.raw" | head -c 1)" ]; }
+
+command=$(attr /screensaver/command/@arg)
+speed=$(attr "/screensaver/number[@id='speed']/@arg")
+music=$(attr "/screensaver/boolean[@id='music']/@arg-set")
+[ -n "$command" ] && [ -n "$speed" ] && [ -n "$music" ] || fail "ravelmoor.xml lacks the command, the slider or the box"
+low=$(attr "/screensaver/number[@id='speed']/@low")
+high=$(attr "/screensaver/number[@id='speed']/@high")
+
+# The program run | what the settings pass | whether the music plays.
+# xsecurelock's module takes no arguments and adds the command's own.
+module=$work/root/usr/libexec/xsecurelock/saver_ravelmoor
+rows=(
+  "$saver|$command|no"
+  "$saver|$command ${speed//%/$low}|no"
+  "$saver|$command ${speed//%/$high}|no"
+  "$saver|$command $music|yes"
+  "$module||no"
+)
+export PATH=$work/root/usr/bin:$PATH
+for row in "${rows[@]}"; do
+  IFS='|' read -r program args plays <<<"$row"
+  label="$(basename "$program")${args:+ $args}"
+  echo "--- $label"
+  start_xvfb 1024x768
+  rm -f "$work/audio.raw"
+  # shellcheck disable=SC2086
+  env -u XSCREENSAVER_WINDOW SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
+    "$program" $args >"$work/saver.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  wait_until 15 background_drawn || fail "'$label' drew no show: $(head -c 300 "$work/saver.log")"
+  sleep 1
+  if alive "$pid"; then
+    kill -TERM "$pid"
+    wait_until 2 gone "$pid" || fail "'$label' outlived SIGTERM"
+  else
+    fail "'$label' ended by itself"
+  fi
+  rc=$(exit_code_of "$pid")
+  [ "$rc" = 0 ] || fail "'$label' ended with code $rc"
+  cmp -s "$ini" "$work/settings-before" || fail "'$label' changed the settings file"
+  if [ "$plays" = yes ]; then
+    audio_played || fail "'$label' played no music"
+  else
+    ! audio_played || fail "'$label' played music"
+  fi
+  stop_xvfb
+done
+
+finish_checks "XScreenSaver option"

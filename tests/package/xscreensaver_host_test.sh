@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# The packaged program under the real host: Debian's XScreenSaver on Xvfb,
+# run as an unprivileged user (it runs no saver as root) with a home of its
+# own, whose ~/.xscreensaver lists the packaged XScreenSaver entry. Activated,
+# the screen shows the renderer's title frame pixel for pixel; deactivated,
+# the saver process is gone.
+# Usage: xscreensaver_host_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb RENDERER
+set -euo pipefail
+deb=$(realpath "$1")
+render=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/xvfb_session.sh"
+
+begin_checks
+user=nobody
+group=$(id -gn "$user")
+# The user reaches the packaged files and owns its home, nothing more.
+chmod 755 "$work"
+dpkg-deb -x "$deb" "$work/root"
+home=$work/home
+mkdir -p "$home"
+chown "$user:$group" "$home"
+hack=$work/root/usr/libexec/xscreensaver/ravelmoor
+cat >"$home/.xscreensaver" <<RC
+timeout: 1:00:00
+lock: False
+fade: False
+unfade: False
+splash: False
+dpmsEnabled: False
+mode: one
+selected: 0
+programs: $hack --root \\n
+RC
+chown "$user:$group" "$home/.xscreensaver"
+
+as_user() {
+  setpriv --reuid="$user" --regid="$group" --clear-groups \
+    env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 SDL_AUDIODRIVER=dummy "$@"
+}
+saver_pids() { pgrep -u "$user" -x ravelmoor || true; }
+saver_running() { [ -n "$(saver_pids)" ]; }
+no_saver() { [ -z "$(saver_pids)" ]; }
+daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
+
+start_xvfb 1024x768
+QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
+title_reference "$work/ref/frame-000100.png"
+
+as_user xscreensaver -no-splash -verbose >"$work/xscreensaver.log" 2>&1 &
+pids+=($!)
+wait_until 20 daemon_ready || fail "xscreensaver did not start: $(tail -5 "$work/xscreensaver.log")"
+
+echo "--- activate: the packaged saver shows the title"
+as_user xscreensaver-command -activate >/dev/null
+wait_until 15 saver_running || fail "xscreensaver started no ravelmoor: $(tail -5 "$work/xscreensaver.log")"
+wait_until 10 title_matches || {
+  fail "the screen never showed the title and background of the renderer's frame"
+  echo "background: $(differing_pixels "$work/bg.png" "$work/bg-ref.png") pixels differ;" \
+    "title: $(differing_pixels "$work/title.png" "$work/title-ref.png")"
+  tail -5 "$work/xscreensaver.log"
+}
+cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/xscreensaver-host.png" 2>/dev/null || true
+
+echo "--- deactivate: the saver is gone"
+as_user xscreensaver-command -deactivate >/dev/null
+wait_until 5 no_saver || fail "ravelmoor still runs after -deactivate: $(saver_pids)"
+
+as_user xscreensaver-command -exit >/dev/null 2>&1 || true
+finish_checks "XScreenSaver host"
