@@ -12,14 +12,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/xvfb_session.sh"
 
 begin_checks
-user=nobody
-group=$(id -gn "$user")
-# The user reaches the packaged files and owns its home, nothing more.
+# XScreenSaver runs no saver as root: as root, the test runs it as nobody,
+# which reaches the packaged files and owns its home, nothing more.
+if [ "$(id -u)" = 0 ]; then
+  user=nobody
+  become=(setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups)
+else
+  user=$(id -un)
+  become=()
+fi
 chmod 755 "$work"
 dpkg-deb -x "$deb" "$work/root"
 home=$work/home
 mkdir -p "$home"
-chown "$user:$group" "$home"
 hack=$work/root/usr/libexec/xscreensaver/ravelmoor
 cat >"$home/.xscreensaver" <<RC
 timeout: 1:00:00
@@ -32,11 +37,10 @@ mode: one
 selected: 0
 programs: $hack --root \\n
 RC
-chown "$user:$group" "$home/.xscreensaver"
+chown -R "$user:" "$home"
 
 as_user() {
-  setpriv --reuid="$user" --regid="$group" --clear-groups \
-    env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 SDL_AUDIODRIVER=dummy "$@"
+  "${become[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 SDL_AUDIODRIVER=dummy "$@"
 }
 saver_pids() { pgrep -u "$user" -x ravelmoor || true; }
 saver_running() { [ -n "$(saver_pids)" ]; }
