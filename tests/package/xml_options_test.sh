@@ -11,6 +11,7 @@ deb=$(realpath "$1")
 render=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/xvfb_session.sh"
+source "$here/own_display.sh"
 
 begin_checks
 dpkg-deb -x "$deb" "$work/root"
@@ -61,7 +62,7 @@ for row in "${rows[@]}"; do
   IFS='|' read -r program args plays <<<"$row"
   label="$(basename "$program")${args:+ $args}"
   echo "--- $label"
-  start_xvfb 1024x768
+  start_own_xvfb 1024x768
   rm -f "$work/audio.raw"
   # shellcheck disable=SC2086
   env -u XSCREENSAVER_WINDOW SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
@@ -74,7 +75,7 @@ for row in "${rows[@]}"; do
     kill -TERM "$pid"
     wait_until 2 gone "$pid" || fail "'$label' outlived SIGTERM"
   else
-    fail "'$label' ended by itself"
+    fail "'$label' ended by itself with code $(exit_code_of "$pid"): $(head -c 300 "$work/saver.log")"
   fi
   rc=$(exit_code_of "$pid")
   [ "$rc" = 0 ] || fail "'$label' ended with code $rc"

@@ -10,6 +10,7 @@ deb=$(realpath "$1")
 render=$(realpath "$2")
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/xvfb_session.sh"
+source "$here/own_display.sh"
 
 begin_checks
 # XScreenSaver runs no saver as root: as root, the test runs it as nobody,
@@ -47,13 +48,17 @@ saver_running() { [ -n "$(saver_pids)" ]; }
 no_saver() { [ -z "$(saver_pids)" ]; }
 daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
 
-start_xvfb 1024x768
+start_own_xvfb 1024x768
 QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
 title_reference "$work/ref/frame-000100.png"
 
 as_user xscreensaver -no-splash -verbose >"$work/xscreensaver.log" 2>&1 &
 pids+=($!)
-wait_until 20 daemon_ready || fail "xscreensaver did not start: $(tail -5 "$work/xscreensaver.log")"
+wait_until 20 daemon_ready || {
+  fail "xscreensaver did not start (daemon $(alive "${pids[-1]}" && echo running || echo gone))"
+  as_user xscreensaver-command -time || true
+  cat "$work/xscreensaver.log"
+}
 
 echo "--- activate: the packaged saver shows the title"
 as_user xscreensaver-command -activate >/dev/null
