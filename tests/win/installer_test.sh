@@ -49,7 +49,7 @@ desktop_key='HKCU\Control Panel\Desktop'
 
 # reg_value KEY NAME: the value's data as `reg query` prints it, or nothing.
 reg_value() {
-  timeout 60 wine reg query "$1" /v "$2" /reg:64 2>/dev/null | tr -d '\r' |
+  { timeout 60 wine reg query "$1" /v "$2" /reg:64 2>/dev/null || true; } | tr -d '\r' |
     sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
 install_silently() {
