@@ -80,6 +80,15 @@ fi
 [ ! -e "$drive_c/windows/syswow64/ravelmoor.scr" ] || fail "the saver landed in SysWOW64 too"
 [ -f "$uninstaller" ] || fail "no uninstaller in Program Files\\Ravelmoor"
 
+echo "--- the installer and the uninstaller show the saver's icon"
+committed_icon=$here/../../packaging/windows/ravelmoor.ico
+for exe in "$setup" "$uninstaller"; do
+  # wrestool pads what it writes with zeros after the last image.
+  wrestool -x --type=group_icon "$exe" >"$work/icon.ico" 2>/dev/null || true
+  cmp -s -n "$(stat -c %s "$committed_icon")" "$work/icon.ico" "$committed_icon" ||
+    fail "the icon of $(basename "$exe") is not packaging/windows/ravelmoor.ico"
+done
+
 echo "--- the Apps & Features entry, in the 64-bit view"
 version=$(basename "$setup" | sed -n 's/^ravelmoor-\(.*\)-setup\.exe$/\1/p')
 scr_kib=$(( ($(stat -c %s "$scr") + 1023) / 1024 ))
