@@ -52,9 +52,16 @@ reg_value() {
   { timeout 60 wine reg query "$1" /v "$2" /reg:64 2>/dev/null || true; } | tr -d '\r' |
     sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
 }
+# Now and then Wine exits at once, with an error, without having started
+# the program at all: such a start is made again, at most twice, and said so.
 install_silently() {
-  local rc=0
-  timeout 300 wine "$setup" /S </dev/null >/dev/null 2>&1 || rc=$?
+  local attempt rc
+  for attempt in 1 2 3; do
+    rc=0
+    timeout 300 wine "$setup" /S </dev/null >/dev/null 2>&1 || rc=$?
+    [ "$rc" != 0 ] && [ ! -e "$scr" ] && [ "$attempt" -lt 3 ] || break
+    echo "(Wine ended with $rc before the installer did anything; starting it again)"
+  done
   [ "$rc" = 0 ] || fail "the silent install ended with $rc"
 }
 # The uninstaller copies itself away and runs from there, so wine returns
@@ -127,11 +134,21 @@ title_reference "$work/ref/frame-000100.png"
 # The user's settings, which the uninstaller must leave.
 mkdir -p "$(dirname "$ini")"
 printf '%s\r\n' "[GRAPHICS]" "SPEED=17" >"$ini"
-timeout 300 wine 'C:\windows\system32\ravelmoor.scr' /s >"$work/show.log" 2>&1 &
-show=$!
-pids+=("$show")
-# The first program with windows in a new prefix builds Wine's font cache.
-if wait_until 120 eval 'title_matches || gone $show'; then
+shown=0
+title_or_gone() { if title_matches; then shown=1; else gone "$show"; fi; }
+for attempt in 1 2 3; do
+  timeout 300 wine 'C:\windows\system32\ravelmoor.scr' /s >"$work/show.log" 2>&1 &
+  show=$!
+  pids+=("$show")
+  # The first program with windows in a new prefix builds Wine's font cache.
+  wait_until 120 title_or_gone || true
+  alive "$show" || [ -s "$work/show.log" ] || [ "$attempt" = 3 ] || {
+    echo "(Wine ended with $(exit_code_of "$show") before starting the saver; starting it again)"
+    continue
+  }
+  break
+done
+if [ "$shown" = 1 ]; then
   cp "$work/shot.png" "${INSTALLER_SCREENSHOT_DIR:-$work}/win-installed-show.png" 2>/dev/null || true
 else
   fail "the installed saver never showed the title as the renderer draws it"
