@@ -17,8 +17,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/xvfb_session.sh"
 strip=${STRIP:-x86_64-w64-mingw32-strip}
 
-export WINEPREFIX=$(dirname "$setup")/wineprefix-installer
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+WINEPREFIX=$(dirname "$setup")/wineprefix-installer
+export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 begin_checks
 cleanup() {
   timeout 30 wineserver -k 2>/dev/null || true
@@ -59,7 +59,7 @@ install_silently() {
   for attempt in 1 2 3; do
     rc=0
     timeout 300 wine "$setup" /S </dev/null >/dev/null 2>&1 || rc=$?
-    [ "$rc" != 0 ] && [ ! -e "$scr" ] && [ "$attempt" -lt 3 ] || break
+    if [ "$rc" = 0 ] || [ -e "$scr" ] || [ "$attempt" = 3 ]; then break; fi
     echo "(Wine ended with $rc before the installer did anything; starting it again)"
   done
   [ "$rc" = 0 ] || fail "the silent install ended with $rc"
@@ -87,7 +87,7 @@ fi
 [ ! -e "$drive_c/windows/syswow64/ravelmoor.scr" ] || fail "the saver landed in SysWOW64 too"
 [ -f "$uninstaller" ] || fail "no uninstaller in Program Files\\Ravelmoor"
 
-echo "--- the installer and the uninstaller show the saver's icon"
+echo "--- the installer and the uninstaller show the saver's icon; the installer asks for administrator rights"
 committed_icon=$here/../../packaging/windows/ravelmoor.ico
 for exe in "$setup" "$uninstaller"; do
   # wrestool pads what it writes with zeros after the last image.
@@ -95,6 +95,10 @@ for exe in "$setup" "$uninstaller"; do
   cmp -s -n "$(stat -c %s "$committed_icon")" "$work/icon.ico" "$committed_icon" ||
     fail "the icon of $(basename "$exe") is not packaging/windows/ravelmoor.ico"
 done
+
+manifest=$(wrestool -x --raw --type=24 "$setup" 2>/dev/null || true)
+grep -q 'requestedExecutionLevel level="requireAdministrator"' <<<"$manifest" ||
+  fail "the installer's manifest does not ask for administrator rights"
 
 echo "--- the Apps & Features entry, in the 64-bit view"
 version=$(basename "$setup" | sed -n 's/^ravelmoor-\(.*\)-setup\.exe$/\1/p')
