@@ -9,7 +9,7 @@ set(RAVELMOOR_PACKAGING_WINDOWS ${PROJECT_SOURCE_DIR}/packaging/windows)
 # Stripping writes the time it runs into the program's header unless
 # SOURCE_DATE_EPOCH says otherwise: given the link's own time, the saver in
 # the installer differs from the build's by the debug data alone, and the
-# same build always packs the same bytes.
+# same build always stages the same saver.
 install(CODE "set(ravelmoor_scr \"$<TARGET_FILE:ravelmoor>\")")
 install(CODE [[
   function(ravelmoor_read_u32 file offset out)  # little-endian
@@ -39,7 +39,7 @@ set(CPACK_NSIS_PACKAGE_NAME Ravelmoor)
 set(CPACK_NSIS_DISPLAY_NAME Ravelmoor)
 set(CPACK_NSIS_MUI_ICON ${RAVELMOOR_PACKAGING_WINDOWS}/ravelmoor.ico)
 set(CPACK_NSIS_MUI_UNIICON ${RAVELMOOR_PACKAGING_WINDOWS}/ravelmoor.ico)
-# Without debug data the saver is a tenth of its size; the debug data stays
+# Without debug data the saver is a fifth of its size; the debug data stays
 # in the build folder's copy.
 set(CPACK_STRIP_FILES ON)
 set(CPACK_MODULE_PATH ${RAVELMOOR_PACKAGING_WINDOWS})
