@@ -3,6 +3,11 @@
 # desktop's menus look for, each at the path that host reads.
 include(GNUInstallDirs)
 
+# The maintainer is whoever answers the About dialog's e-mail link; the
+# copyright file and the changelog name them too.
+string(REGEX REPLACE "^mailto:" "" ravelmoor_email "${RAVELMOOR_EMAIL_URL}")
+set(RAVELMOOR_CONTACT "Ravelmoor team <${ravelmoor_email}>")
+
 set(packaging_source ${PROJECT_SOURCE_DIR}/packaging/linux)
 set(packaging_build ${PROJECT_BINARY_DIR}/packaging)
 # A package's folders are 0755 whatever the builder's umask.
@@ -63,6 +68,12 @@ install(FILES ${packaging_build}/copyright ${packaging_build}/changelog.gz
         DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/ravelmoor)
 
 set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME ravelmoor)
+set(CPACK_PACKAGE_VENDOR "Ravelmoor team")
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "slide-show screen saver of a gothic castle on a moor")
+set(CPACK_PACKAGE_HOMEPAGE_URL "${RAVELMOOR_WEBSITE_URL}")
+set(CPACK_PACKAGE_CONTACT "${RAVELMOOR_CONTACT}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION x11)
@@ -82,3 +93,5 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, fonts-liberation")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xfce4-screensaver | xsecurelock")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+
+include(CPack)

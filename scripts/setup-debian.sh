@@ -18,6 +18,8 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   # the Windows build: mingw-w64 with the posix thread model, Wine to test it
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
+  # the Windows installer (CPack's NSIS generator) and reading icons out of the .scr
+  nsis icoutils
   # the Debian package: CPack's dependency scan, its checks, and the real
   # XScreenSaver that runs the packaged program
   dpkg-dev file lintian desktop-file-utils libxml2-utils man-db xscreensaver

@@ -9,6 +9,9 @@ writer=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+# LeakSanitizer cannot work in a traced process; the sanitizer build's
+# writer runs here without it.
+ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0 \
 strace -f -qq -e trace=openat,fsync,rename,renameat,renameat2,close -o "$work/calls" \
   "$writer" "$work/RAVELMOOR.INI" keys A 1
 

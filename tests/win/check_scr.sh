@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Checks that ravelmoor.scr is one self-contained Windows GUI program: it
-# must import nothing but DLLs that every Windows system has.
+# must import nothing but DLLs that every Windows system has, and carry its
+# icon, id 1, from 16 to 256 pixels.
 #   check_scr.sh build-win/ravelmoor.scr
 set -euo pipefail
 scr=$1
@@ -21,5 +22,32 @@ for dll in $imports; do
     failures=$((failures + 1))
   fi
 done
+
+# Explorer shows the icon group with the lowest id, the windows load id 1;
+# it is to be the committed icon, made from the show's pictures.
+icon_sizes=""
+icon=$(mktemp)
+trap 'rm -f "$icon"' EXIT
+committed_icon=$(dirname "$0")/../../packaging/windows/ravelmoor.ico
+groups=$(wrestool -l --type=group_icon "$scr" | sed -n 's/.*--name=\([^ ]*\).*/\1/p' | tr -d "'")
+if [ "$(head -n1 <<<"$groups")" != 1 ]; then
+  echo "FAIL: $scr has no icon with id 1 first (icon groups: $(echo $groups))"
+  failures=$((failures + 1))
+else
+  # icotool reads the PNG image of an icon only from a file.
+  wrestool -x --type=group_icon --name=1 "$scr" >"$icon"
+  icon_sizes=$(icotool -l "$icon" | sed -n 's/.*--width=\([0-9]*\) --height=\([0-9]*\).*/\1x\2/p' | tr '\n' ' ')
+  for size in 16x16 24x24 32x32 48x48 64x64 128x128 256x256; do
+    grep -qw -- "$size" <<<"$icon_sizes" || {
+      echo "FAIL: the icon of $scr has no $size image (it has: $icon_sizes)"
+      failures=$((failures + 1))
+    }
+  done
+  # wrestool pads what it writes with zeros after the last image.
+  cmp -s -n "$(stat -c %s "$committed_icon")" "$icon" "$committed_icon" || {
+    echo "FAIL: the icon of $scr is not packaging/windows/ravelmoor.ico"
+    failures=$((failures + 1))
+  }
+fi
 [ "$failures" = 0 ] || exit 1
-echo "$scr: GUI program importing only $(echo $imports)"
+echo "$scr: GUI program importing only $(echo $imports); icon 1 at $icon_sizes"
