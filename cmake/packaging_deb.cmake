@@ -14,6 +14,9 @@ set(packaging_build ${PROJECT_BINARY_DIR}/packaging)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
+# The packaged binary's global offset table is read-only, as in Debian's
+# own binaries.
+target_link_options(ravelmoor PRIVATE LINKER:-z,relro LINKER:-z,now)
 install(TARGETS ravelmoor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 
 # XScreenSaver finds its savers in its own folder before the PATH; a
