@@ -56,6 +56,26 @@ title_matches() {
     [ "$(differing_pixels "$work/title.png" "$work/title-ref.png")" = 0 ]
 }
 
+# The same two places for a show of any size: show_regions WIDTH HEIGHT
+# [LEFT TOP] sets bg_region and title_region to the crop geometries of the
+# background piece (10 pixels from the top) and of the title (in the
+# middle), centred as the show centres them, for a show whose top-left
+# corner is at (LEFT, TOP) on the screen (default 0 0).
+show_regions() {
+  local w=$1 h=$2 x=${3:-0} y=${4:-0}
+  bg_region=320x240+$((x + w / 2 - 160))+$((y + 10))
+  title_region=426x81+$((x + w / 2 - 213))+$((y + h / 2 - 40))
+}
+# same_pixels SHOT SHOT_REGION REF REF_REGION: whether a region of a
+# screenshot equals a region of a reference frame pixel for pixel.
+same_pixels() {
+  local name
+  name=$(mktemp -u "$work/same-XXXXXX")
+  crop "$1" "$name-a.png" "$2"
+  crop "$3" "$name-b.png" "$4"
+  [ "$(differing_pixels "$name-a.png" "$name-b.png")" = 0 ]
+}
+
 # check_mouse_rule PID SECONDS: with the show of PID on screen, the pointer
 # moves along one axis at a time, which must keep the show, then along both,
 # which must end it within SECONDS. The first move only sets where the

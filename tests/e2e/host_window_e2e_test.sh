@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The show inside a host's window, as XScreenSaver and the screen savers
+# built on its protocol run it: -root with XSCREENSAVER_WINDOW, -window-id,
+# several copies at once, following the window's size, ending on SIGTERM
+# and with the window, refusing a window it cannot use, and never touching
+# the settings file.
+set -euo pipefail
+saver=$1
+render=$2
+host_window=$3
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/xvfb_session.sh"
+
+begin_checks
+start_xvfb 1100x1100
+export QT_QPA_PLATFORM=xcb
+
+# The settings file as a user left it; nothing here may change a byte.
+mkdir -p "$(dirname "$ini")"
+printf '[COMMON]\nIS_RUNNING=0\n[GRAPHICS]\nSPEED=10\n[MUSIC]\nPLAY=0\n' >"$ini"
+cp "$ini" "$work/ini-before"
+file_unchanged() { cmp -s "$ini" "$work/ini-before"; }
+
+for size in 640x480 1000x560; do
+  QT_QPA_PLATFORM=offscreen "$render" --size "$size" --frames 100:100 --out "$work/ref-$size" >/dev/null 2>&1
+done
+ref640=$work/ref-640x480/frame-000100.png
+ref1000=$work/ref-1000x560/frame-000100.png
+
+open_host() {  # open_host GEOMETRY VAR_ID VAR_PID: a host window and its id
+  local out=$work/host-$2
+  "$host_window" "$1" >"$out" &
+  printf -v "$3" %s "$!"
+  pids+=("$!")
+  wait_until 10 test -s "$out" || { fail "the host window $1 did not open"; return 1; }
+  printf -v "$2" %s "$(cat "$out")"
+}
+start_guest() {  # start_guest VAR_PID ARGS...: the saver in a host's window
+  local var=$1; shift
+  "$saver" "$@" >>"$work/guest.log" 2>&1 &
+  printf -v "$var" %s "$!"
+  pids+=("$!")
+}
+shows_title_at() {  # shows_title_at WIDTH HEIGHT LEFT TOP REF
+  show_regions "$1" "$2"
+  local ref_bg=$bg_region ref_title=$title_region
+  show_regions "$1" "$2" "$3" "$4"
+  same_pixels "$work/shot.png" "$bg_region" "$5" "$ref_bg" &&
+    same_pixels "$work/shot.png" "$title_region" "$5" "$ref_title"
+}
+both_titles() {
+  screenshot "$work/shot.png"
+  shows_title_at 640 480 0 0 "$ref640" && shows_title_at 640 480 0 600 "$ref640"
+}
+
+open_host 640x480+0+0 host1 host1_pid
+open_host 640x480+0+600 host2 host2_pid
+echo "--- XSCREENSAVER_WINDOW with -root, and -window-id in decimal: two copies at once"
+XSCREENSAVER_WINDOW=$host1 start_guest guest1 -root
+start_guest guest2 --window-id "$((host2))"
+wait_until 30 both_titles || {
+  fail "the two windows never both showed the title as the renderer draws it at 640x480"
+  cat "$work/guest.log"
+}
+cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/host-windows.png" 2>/dev/null || true
+
+echo "--- the host window grows: the show follows"
+xdotool windowsize "$host1" 1000 560
+background_moved() {
+  screenshot "$work/shot.png"
+  show_regions 1000 560
+  local ref=$bg_region
+  same_pixels "$work/shot.png" "$bg_region" "$ref1000" "$ref"
+}
+wait_until 5 background_moved || fail "the background is not centred in the grown window"
+
+echo "--- SIGTERM: gone within a second, code 0"
+kill -TERM "$guest1"
+wait_until 1 gone "$guest1" || fail "SIGTERM did not end the copy within a second"
+[ "$(exit_code_of "$guest1")" = 0 ] || fail "the copy ended with an error on SIGTERM"
+
+echo "--- the host window goes: the copy in it ends"
+alive "$guest2" || fail "the second copy ended with the first"
+kill "$host2_pid"
+wait_until 5 gone "$guest2" || fail "the copy outlived its window"
+[ "$(exit_code_of "$guest2")" = 0 ] || fail "the copy ended with an error when its window went"
+
+file_unchanged || fail "the settings file changed: $(tr '\n' ' ' <"$ini")"
+
+echo "--- a window it cannot use: code 2 and one line saying why"
+check_refused() {  # check_refused EXPECTED_TEXT ENV... -- ARGS...
+  local expected=$1; shift
+  local -a env_vars=()
+  while [ "$1" != -- ]; do env_vars+=("$1"); shift; done
+  shift
+  local rc=0
+  env "${env_vars[@]}" timeout 10 "$saver" "$@" >"$work/refused.out" 2>"$work/refused.err" || rc=$?
+  [ "$rc" = 2 ] || fail "$* ended with $rc, not 2"
+  [ "$(wc -l <"$work/refused.err")" = 1 ] && grep -q "$expected" "$work/refused.err" ||
+    fail "$* said: $(cat "$work/refused.err")"
+}
+check_refused "not a window id: 'castle'" -- -window-id castle
+check_refused "no window 0x7ffffe0" -- --window-id 0x7ffffe0
+check_refused "XSCREENSAVER_WINDOW holds no window id" XSCREENSAVER_WINDOW=moor -- -root
+check_refused "needs a value" -- -window-id
+check_refused "unknown option" -- -root /s
+check_refused "no whole number" -- -root --speed fast
+
+file_unchanged || fail "a refused start changed the settings file"
+finish_checks "host window"
