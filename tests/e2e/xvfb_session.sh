@@ -1,11 +1,11 @@
 # Shared by the tests that need a real X display: starts a private Xvfb and
 # offers screenshot and pixel helpers. Source it; it cleans up on exit.
 
-start_xvfb() {  # start_xvfb WIDTHxHEIGHT
+start_xvfb() {  # start_xvfb WIDTHxHEIGHT [MORE XVFB OPTIONS...]
   local n
   for n in $(seq 91 140); do
     if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp "${@:2}" >/dev/null 2>&1 &
       XVFB_PID=$!
       export DISPLAY=":$n"
       for _ in $(seq 100); do
