@@ -64,6 +64,11 @@ wait_until 30 both_titles || {
 }
 cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/host-windows.png" 2>/dev/null || true
 
+echo "--- keys and the mouse belong to the host"
+xdotool mousemove 100 100 sleep 0.2 mousemove 300 300 sleep 0.2 mousemove 150 650 sleep 0.2 key a
+sleep 0.5
+alive "$guest1" && alive "$guest2" || fail "a key or a mouse movement ended a copy in a host's window"
+
 echo "--- the host window grows: the show follows"
 xdotool windowsize "$host1" 1000 560
 background_moved() {
