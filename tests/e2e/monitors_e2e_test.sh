@@ -22,6 +22,7 @@ export QT_QPA_PLATFORM=xcb
 QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
 title_reference "$work/ref/frame-000100.png"
 saver_windows() { xdotool search --onlyvisible --name '^Ravelmoor$' 2>/dev/null | wc -l; }
+saver_windows_are() { [ "$(saver_windows)" = "$1" ]; }
 other_monitor_black() {
   screenshot "$work/shot.png"
   crop "$work/shot.png" "$work/right.png" 1024x768+1024+0
@@ -40,9 +41,9 @@ cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/two-monitors.png" 2>/dev/null 
 
 echo "--- a monitor removed and added again while it runs"
 xrandr --delmonitor right
-wait_until 5 test "$(saver_windows)" = 1 || fail "the removed monitor's black window stayed"
+wait_until 5 saver_windows_are 1 || fail "the removed monitor's black window stayed"
 xrandr --setmonitor right 1024/271x768/203+1024+0 none
-wait_until 5 test "$(saver_windows)" = 2 || fail "the added monitor got no black window"
+wait_until 5 saver_windows_are 2 || fail "the added monitor got no black window"
 wait_until 5 other_monitor_black || fail "the added monitor is not all black"
 
 echo "--- the mouse over the other monitor: one axis keeps the show, both end it"

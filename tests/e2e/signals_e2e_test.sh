@@ -29,9 +29,15 @@ title_reference "$work/ref/frame-000100.png"
 
 # Each start finds the flag its predecessor left: the show or the dialog
 # appears only if the signal before cleared it.
-for round in "/s TERM" "/c TERM" "/s HUP" "/c INT" "/s INT" "/c HUP" "/s TERM"; do
-  read -r switch signal <<<"$round"
-  echo "--- $switch, then SIG$signal"
+# "/c about": the set-up dialog with the About dialog open over it, whose
+# own modal loop must end too.
+visible_windows() { xdotool search --onlyvisible --class ravelmoor 2>/dev/null | wc -l; }
+about_shown() { [ "$(visible_windows)" -ge 2 ]; }
+for round in "/s TERM" "/c TERM" "/s HUP" "/c INT" "/s INT" "/c HUP" "/c about TERM" "/s TERM"; do
+  read -r switch signal last <<<"$round"
+  about=
+  [ "$signal" != about ] || { about=1; signal=$last; }
+  echo "--- $switch${about:+ with the About dialog open}, then SIG$signal"
   "$saver" "$switch" >"$work/saver.log" 2>&1 &
   pid=$!
   pids+=("$pid")
@@ -40,6 +46,11 @@ for round in "/s TERM" "/c TERM" "/s HUP" "/c INT" "/s INT" "/c HUP" "/s TERM"; 
     wait_until 20 title_matches || { fail "$switch did not show the title"; continue; }
   else
     wait_until 20 dialog_shown || { fail "$switch did not open the dialog"; continue; }
+    if [ -n "$about" ]; then
+      sleep 0.5
+      xdotool key alt+a
+      wait_until 10 about_shown || fail "Alt+A did not open the About dialog ($(visible_windows) windows)"
+    fi
   fi
   [ "$(running_flag)" = 1 ] || fail "IS_RUNNING is not 1 while $switch runs"
   kill -s "$signal" "$pid"
