@@ -15,9 +15,16 @@ begin_checks
 start_xvfb 1100x1100
 export QT_QPA_PLATFORM=xcb
 
+# A second of a loud tone, for the music checks.
+python3 - "$work/tone.wav" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
+    w.writeframes(b"".join(struct.pack("<h", int(20000 * math.sin(i / 10))) for i in range(22050)))
+PY
 # The settings file as a user left it; nothing here may change a byte.
 mkdir -p "$(dirname "$ini")"
-printf '[COMMON]\nIS_RUNNING=0\n[GRAPHICS]\nSPEED=10\n[MUSIC]\nPLAY=0\n' >"$ini"
+printf '[COMMON]\nIS_RUNNING=0\n[GRAPHICS]\nSPEED=10\n[MUSIC]\nPLAY=0\nFILE=%s\n' "$work/tone.wav" >"$ini"
 cp "$ini" "$work/ini-before"
 file_unchanged() { cmp -s "$ini" "$work/ini-before"; }
 
@@ -89,6 +96,23 @@ alive "$guest2" || fail "the second copy ended with the first"
 kill "$host2_pid"
 wait_until 5 gone "$guest2" || fail "the copy outlived its window"
 [ "$(exit_code_of "$guest2")" = 0 ] || fail "the copy ended with an error when its window went"
+
+echo "--- music only with --music, from the settings file's FILE, whatever PLAY says"
+# SDL's disk driver writes what would be played into a file.
+audible() { [ -s "$1" ] && [ "$(od -An -v -td2 -w2 "$1" | awk '$1 > 10000 || $1 < -10000' | head -c1)" ]; }
+open_host 320x240+700+0 host3 host3_pid
+for music in "" --music; do
+  rm -f "$work/audio.raw"
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw start_guest guest3 -window-id "$host3" $music
+  sleep 3
+  if [ -n "$music" ]; then
+    wait_until 10 audible "$work/audio.raw" || fail "--music played nothing"
+  else
+    [ ! -e "$work/audio.raw" ] || fail "a copy without --music opened the sound device"
+  fi
+  kill -TERM "$guest3"
+  wait_until 5 gone "$guest3" || fail "the copy ${music:-without music} did not end on SIGTERM"
+done
 
 file_unchanged || fail "the settings file changed: $(tr '\n' ' ' <"$ini")"
 
