@@ -136,4 +136,10 @@ check_refused "unknown option" -- -root /s
 check_refused "no whole number" -- -root --speed fast
 
 file_unchanged || fail "a refused start changed the settings file"
+
+echo "--- --help names every option a host may pass"
+"$saver" --help >"$work/help.txt"
+for option in -root --root -window-id --window-id -speed --speed -music --music XSCREENSAVER_WINDOW; do
+  grep -q -- "$option\b" "$work/help.txt" || fail "--help does not name $option"
+done
 finish_checks "host window"

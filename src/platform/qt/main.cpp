@@ -43,7 +43,7 @@ constexpr const char* kHelp =
     "  --version  show the version\n"
     "\n"
     "Only the first two characters of a switch count (/S, /screen, /c:1234).\n"
-    "Without /s or /c the program opens nothing and ends at once.\n"
+    "Without /s, /c or a host's window the program opens nothing and ends at once.\n"
     "\n"
     "Inside a host's window (XScreenSaver, MATE and Xfce screensavers, xsecurelock):\n"
     "  -root, --root            draw into the window named by XSCREENSAVER_WINDOW\n"
