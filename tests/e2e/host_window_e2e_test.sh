@@ -114,6 +114,20 @@ for music in "" --music; do
   wait_until 5 gone "$guest3" || fail "the copy ${music:-without music} did not end on SIGTERM"
 done
 
+echo "--- -root without XSCREENSAVER_WINDOW: the root window, the whole screen"
+kill "$host1_pid" "$host3_pid"
+QT_QPA_PLATFORM=offscreen "$render" --size 1100x1100 --frames 100:100 --out "$work/ref-root" >/dev/null 2>&1
+title_on_root() {
+  screenshot "$work/shot.png"
+  shows_title_at 1100 1100 0 0 "$work/ref-root/frame-000100.png"
+}
+env -u XSCREENSAVER_WINDOW "$saver" -root >>"$work/guest.log" 2>&1 &
+guest4=$!
+pids+=("$guest4")
+wait_until 30 title_on_root || fail "-root alone did not show the title centred on the screen"
+kill -TERM "$guest4"
+wait_until 5 gone "$guest4" || fail "the copy on the root window did not end on SIGTERM"
+
 file_unchanged || fail "the settings file changed: $(tr '\n' ' ' <"$ini")"
 
 echo "--- a window it cannot use: code 2 and one line saying why"
