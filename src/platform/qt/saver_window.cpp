@@ -111,7 +111,8 @@ void SaverWindow::ShowInside(QWindow* host, QSize hostSize) {
 
 void SaverWindow::FollowHost(QSize hostSize) {
     const qreal ratio = devicePixelRatio();
-    setGeometry(QRect(QPoint(), QSize(qCeil(hostSize.width() / ratio), qCeil(hostSize.height() / ratio))));
+    const QSize logical(qCeil(hostSize.width() / ratio), qCeil(hostSize.height() / ratio));
+    setGeometry(QRect(QPoint(), logical));
 }
 
 void SaverWindow::StartTicking() {
@@ -153,9 +154,8 @@ ScreenGeometry SaverWindow::Geometry(QSize deviceSize) const {
 void SaverWindow::MakeSurface() {
     const QSize s = DeviceSize();
     const qreal ratio = devicePixelRatio();
-    if (s.width() == surface_.Width() && s.height() == surface_.Height() && ratio == surfaceRatio_) {
-        return;
-    }
+    const bool sameSize = s.width() == surface_.Width() && s.height() == surface_.Height();
+    if (sameSize && ratio == surfaceRatio_) return;
     // The ticks slept through so far are spent; the new surface is drawn
     // at the next frame.
     const bool wasSleeping = EndSleep();

@@ -50,7 +50,8 @@ void PainterTextCanvas::SetFont(const FontSpec& font) {
     if (fontSpec_ != font) {
         fontSpec_ = font;
         font_ = QFont(QString::fromStdString(font.name));
-        font_.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSize * dotsPerInch_ / 72))));
+        const long pixels = std::lround(font.pointSize * dotsPerInch_ / 72);
+        font_.setPixelSize(std::max(1, static_cast<int>(pixels)));
         font_.setBold(font.bold);
         metrics_.emplace(font_);
         lines_.clear();
