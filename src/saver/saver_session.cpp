@@ -8,16 +8,21 @@
 namespace ravelmoor {
 namespace {
 
-ShowSpeed SpeedFrom(const SettingsFile& settings) {
+ShowSpeed SpeedFrom(const SettingsFile& settings, const SessionChoices& choices) {
     using namespace settings_names;
+    if (choices.speed) return ShowSpeed::FromSetting(*choices.speed);
     return ShowSpeed::FromSetting(settings.ReadInteger(kGraphics, kSpeed, kDefaultSpeed));
 }
 
 }  // namespace
 
 SaverSession::SaverSession(SettingsFile& settings, ShowContent& content, MusicPlayer* music,
-                           PlacementRandom& random, ScreenGeometry geometry)
-    : settings_(settings), music_(music), show_(content, SpeedFrom(settings), random, geometry) {
+                           PlacementRandom& random, ScreenGeometry geometry,
+                           SessionChoices choices)
+    : settings_(settings),
+      choices_(choices),
+      music_(music),
+      show_(content, SpeedFrom(settings, choices), random, geometry) {
     show_.Start();
     StartMusic();
     pointer_.Reset();
@@ -29,7 +34,8 @@ SaverSession::~SaverSession() {
 
 // The music rules. Music is optional: nothing about it ever stops the show,
 // so every error of the player is discarded here.
-//  - It plays when MUSIC/PLAY is true and MUSIC/FILE names a file.
+//  - It plays when MUSIC/PLAY (or the run's own choice in its place) is
+//    true and MUSIC/FILE names a file.
 //  - Music that has played to its end is played again from its beginning,
 //    checked once a frame.
 //  - Music found stopped again without having been seen playing since it
@@ -39,7 +45,8 @@ SaverSession::~SaverSession() {
 void SaverSession::StartMusic() {
     using namespace settings_names;
     if (!music_) return;
-    if (!settings_.ReadBool(kMusic, kPlay, false)) return;
+    const bool play = choices_.play ? *choices_.play : settings_.ReadBool(kMusic, kPlay, false);
+    if (!play) return;
     const std::string file = settings_.ReadString(kMusic, kFile, "");
     if (file.empty()) return;
     try {
@@ -116,7 +123,9 @@ void SaverSession::Finish() {
         music_->Close();
         musicFile_.clear();
     }
-    settings_.WriteBool(settings_names::kCommon, settings_names::kIsRunning, false);
+    if (choices_.clearsRunningFlag) {
+        settings_.WriteBool(settings_names::kCommon, settings_names::kIsRunning, false);
+    }
 }
 
 }  // namespace ravelmoor

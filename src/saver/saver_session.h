@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -13,6 +14,16 @@ namespace ravelmoor {
 class MusicPlayer;
 class SettingsFile;
 
+// What a run takes from elsewhere than the settings file. A host's window
+// runs several copies at once (one per monitor, and previews): each takes
+// its speed and music from its own command line, and the running flag is
+// left to the full-screen show, which alone stops a second copy.
+struct SessionChoices {
+    std::optional<std::int32_t> speed;  // in place of GRAPHICS/SPEED; never written
+    std::optional<bool> play;           // in place of MUSIC/PLAY; FILE still names the music
+    bool clearsRunningFlag = true;      // whether Finish writes COMMON/IS_RUNNING false
+};
+
 // One run of the show, whatever draws it: a full-screen window, a host's
 // window or the headless renderer. It has the shape of a screenhack: built
 // when a window is ready (init), Tick once per frame (draw), Resize
@@ -25,7 +36,7 @@ class SaverSession {
 public:
     // `music` may be null: the show then runs silent whatever the settings.
     SaverSession(SettingsFile& settings, ShowContent& content, MusicPlayer* music,
-                 PlacementRandom& random, ScreenGeometry geometry);
+                 PlacementRandom& random, ScreenGeometry geometry, SessionChoices choices = {});
     ~SaverSession();
     SaverSession(const SaverSession&) = delete;
     SaverSession& operator=(const SaverSession&) = delete;
@@ -58,7 +69,8 @@ public:
     bool MouseMoved(int x, int y) { return pointer_.Moved(x, y); }
 
     // The show's window is going: the music stops and the running flag is
-    // written false. Throws SettingsWriteError like every settings write.
+    // written false, unless the choices leave it alone. Throws
+    // SettingsWriteError like every settings write.
     void Finish();
 
     ShowSnapshot Snapshot() const { return show_.Snapshot(); }
@@ -69,6 +81,7 @@ private:
     void CheckMusic();
 
     SettingsFile& settings_;
+    SessionChoices choices_;
     MusicPlayer* music_;
     std::string musicFile_;
     bool musicPlaying_ = false;  // seen playing since it was last started

@@ -1,11 +1,11 @@
 # Shared by the tests that need a real X display: starts a private Xvfb and
 # offers screenshot and pixel helpers. Source it; it cleans up on exit.
 
-start_xvfb() {  # start_xvfb WIDTHxHEIGHT
+start_xvfb() {  # start_xvfb WIDTHxHEIGHT [MORE XVFB OPTIONS...]
   local n
   for n in $(seq 91 140); do
     if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp "${@:2}" >/dev/null 2>&1 &
       XVFB_PID=$!
       export DISPLAY=":$n"
       for _ in $(seq 100); do
@@ -54,6 +54,26 @@ title_matches() {
   title_screenshot
   [ "$(differing_pixels "$work/bg.png" "$work/bg-ref.png")" = 0 ] &&
     [ "$(differing_pixels "$work/title.png" "$work/title-ref.png")" = 0 ]
+}
+
+# The same two places for a show of any size: show_regions WIDTH HEIGHT
+# [LEFT TOP] sets bg_region and title_region to the crop geometries of the
+# background piece (10 pixels from the top) and of the title (in the
+# middle), centred as the show centres them, for a show whose top-left
+# corner is at (LEFT, TOP) on the screen (default 0 0).
+show_regions() {
+  local w=$1 h=$2 x=${3:-0} y=${4:-0}
+  bg_region=320x240+$((x + w / 2 - 160))+$((y + 10))
+  title_region=426x81+$((x + w / 2 - 213))+$((y + h / 2 - 40))
+}
+# same_pixels SHOT SHOT_REGION REF REF_REGION: whether a region of a
+# screenshot equals a region of a reference frame pixel for pixel.
+same_pixels() {
+  local name
+  name=$(mktemp -u "$work/same-XXXXXX")
+  crop "$1" "$name-a.png" "$2"
+  crop "$3" "$name-b.png" "$4"
+  [ "$(differing_pixels "$name-a.png" "$name-b.png")" = 0 ]
 }
 
 # check_mouse_rule PID SECONDS: with the show of PID on screen, the pointer

@@ -151,6 +151,38 @@ TEST(SaverSession, FinishStopsTheMusicAndClearsTheRunningFlag) {
     EXPECT_FALSE(f.settings.ReadBool("COMMON", "IS_RUNNING", true));
 }
 
+// A run in a host's window: speed and music from its choices, and the
+// settings file read, never written, whatever the file holds.
+TEST(SaverSession, ChoicesTakeThePlaceOfSpeedAndPlayAndLeaveTheFileAsItIs) {
+    struct Case {
+        SessionChoices choices;
+        const char* play;
+        int fadeStep;
+        bool opens;
+    };
+    const Case cases[] = {
+        {{.speed = 3, .play = true, .clearsRunningFlag = false}, "0", 3, true},
+        {{.speed = std::nullopt, .play = false, .clearsRunningFlag = false}, "1", 12, false},
+        {{.speed = 25, .play = std::nullopt, .clearsRunningFlag = false}, "1", 25, true},
+    };
+    for (const Case& c : cases) {
+        SessionFixture f;
+        f.settings.WriteInteger("GRAPHICS", "SPEED", 12);
+        f.settings.WriteBool("COMMON", "IS_RUNNING", true);
+        f.WriteMusic(c.play, "/m/a.wav");
+        const auto before = testing::ReadWholeFile(f.settings.Path());
+        SaverSession session(f.settings, f.content, &f.player, f.random,
+                             ScreenGeometry::FullScreen(640, 480), c.choices);
+        EXPECT_EQ(session.GetShow().Speed().fadeStep, c.fadeStep);
+        session.Tick(f.surface, f.canvas);
+        EXPECT_EQ(f.player.calls.size() == 2 && f.player.calls[0] == "open /m/a.wav", c.opens)
+            << c.fadeStep;
+        session.Finish();
+        EXPECT_FALSE(f.player.open);
+        EXPECT_EQ(testing::ReadWholeFile(f.settings.Path()), before) << c.fadeStep;
+    }
+}
+
 // The whole show loop at a fast speed: a frame is drawn exactly when its
 // look differs from the one before, and every frame, drawn or kept, equals
 // the frame drawn afresh on a cleared surface.

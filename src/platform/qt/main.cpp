@@ -11,10 +11,14 @@
 #include <cstring>
 #include <memory>
 #include <string_view>
+#include <vector>
 
 #include "app/program_entry.h"
 #include "app/settings_location.h"
+#include "platform/qt/embedded_entry.h"
+#include "platform/qt/host_options.h"
 #include "platform/qt/music_player.h"
+#include "platform/qt/quit_signals.h"
 #include "platform/qt/saver_window.h"
 #include "platform/qt/setup_entry.h"
 #include "saver/built_in_content.h"
@@ -29,15 +33,31 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: ravelmoor /s | /c\n"
+    "       ravelmoor -root | -window-id ID [--speed N] [--music]\n"
     "A slide-show screen saver: a castle on the moor in eight picture sets.\n"
     "\n"
-    "  /s         run the show full screen; any key or a mouse movement ends it\n"
+    "  /s         run the show full screen on the primary monitor, the others\n"
+    "             black; any key or a mouse movement ends it\n"
     "  /c         open the set-up dialog (speed and music)\n"
     "  --help     show this help\n"
     "  --version  show the version\n"
     "\n"
-    "Only the first two characters of an argument count (/S, /screen, /c:1234).\n"
-    "Without /s or /c the program opens nothing and ends at once.\n"
+    "Only the first two characters of a switch count (/S, /screen, /c:1234).\n"
+    "Without /s, /c or a host's window the program opens nothing and ends at once.\n"
+    "\n"
+    "Inside a host's window (XScreenSaver, MATE and Xfce screensavers, xsecurelock):\n"
+    "  -root, --root            draw into the window named by XSCREENSAVER_WINDOW\n"
+    "                           (hex or decimal), or into the root window\n"
+    "  -window-id, --window-id ID\n"
+    "                           draw into the window ID (hex 0x... or decimal)\n"
+    "  -speed, --speed N        the speed for this run (1 slow to 25 fast); the\n"
+    "                           settings file's SPEED otherwise\n"
+    "  -music, --music          play the settings file's music (FILE); silent otherwise\n"
+    "The show fills the window and follows its size, takes no input and leaves\n"
+    "the settings file as it is; several copies may run at once. An unusable\n"
+    "window ends it with code 2.\n"
+    "\n"
+    "SIGTERM, SIGINT and SIGHUP end any run as closing its window does.\n"
     "Settings: $XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI (default ~/.config/ravelmoor/).\n";
 
 bool DisplayAvailable() {
@@ -79,8 +99,10 @@ struct Windows {
     std::unique_ptr<SaverWindow> saver;
     std::unique_ptr<QWidget> setup;
     QObject* mainWindow = nullptr;
+    std::unique_ptr<QuitSignals> quitSignals;
 
     void Destroy() {
+        quitSignals.reset();
         setup.reset();
         if (saver) saver->Finish();
         saver.reset();
@@ -106,8 +128,11 @@ void ShowLastResortError(const char* message, bool canShowBox) {
 int main(int argc, char** argv) {
     using namespace ravelmoor;
     using namespace ravelmoor::qt;
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view arg = argv[i];
+    // Before anything else: a host may stop the program at any moment.
+    QuitSignals::Catch();
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    for (const std::string_view arg : arguments) {
         if (arg == "--help") {
             std::fputs(kHelp, stdout);
             return 0;
@@ -117,6 +142,13 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // A host's window is a run of its own, apart from the running flag.
+    const HostArguments host = ParseHostArguments(arguments);
+    if (!host.error.empty()) {
+        std::fprintf(stderr, "ravelmoor: %s (see --help)\n", host.error.c_str());
+        return 2;
+    }
+    if (host.options) return RunInHostWindow(*host.options, argc, argv);
 
     std::unique_ptr<QApplication> app;
     Windows windows;
@@ -141,11 +173,9 @@ int main(int argc, char** argv) {
         platform.createSaverWindow = [&] {
             windows.content = LoadBuiltInContent();
             windows.music = std::make_unique<SdlMusicPlayer>();
-            const QScreen* primary = QGuiApplication::primaryScreen();
-            const QSize screen = primary ? primary->geometry().size() : QSize(1, 1);
             windows.session = std::make_unique<SaverSession>(
                 settings, windows.content, windows.music.get(), windows.random,
-                GeometryOf(primary, screen));
+                FullScreenGeometry(QGuiApplication::primaryScreen()));
             windows.saver = std::make_unique<SaverWindow>(*windows.session);
             if (!windows.mainWindow) windows.mainWindow = windows.saver.get();
         };
@@ -155,6 +185,17 @@ int main(int argc, char** argv) {
         };
         platform.runMessageLoop = [&] {
             if (!windows.mainWindow) return;
+            // A signal ends the run as closing the main window does; the
+            // application is told to quit too, which also ends a dialog
+            // the set-up dialog has opened over itself.
+            windows.quitSignals = std::make_unique<QuitSignals>([&] {
+                if (windows.saver && windows.mainWindow == windows.saver.get()) {
+                    windows.saver->close();
+                } else if (windows.setup) {
+                    windows.setup->close();
+                }
+                QCoreApplication::quit();
+            });
             // Only the main window is shown: with both switches the set-up
             // dialog exists behind the show but is never seen.
             if (windows.saver && windows.mainWindow == windows.saver.get()) {

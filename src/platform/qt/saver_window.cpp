@@ -6,7 +6,9 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
+#include <QtMath>
 #include <algorithm>
+#include <cmath>
 
 namespace ravelmoor::qt {
 namespace {
@@ -17,23 +19,53 @@ QRegion RegionOf(const std::vector<PixelRect>& rects) {
     return region;
 }
 
-}  // namespace
-
-ScreenGeometry GeometryOf(const QScreen* screen, QSize client) {
-    const QSize s = screen ? screen->geometry().size() : client;
-    return ScreenGeometry{s.width(), s.height(), client.width(), client.height()};
+QSize DevicePixels(QSizeF logical, qreal ratio) {
+    return QSize(qRound(logical.width() * ratio), qRound(logical.height() * ratio));
 }
 
-SaverWindow::SaverWindow(SaverSession& session) : session_(session), backingStore_(this) {
-    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setTitle(QStringLiteral("Ravelmoor"));
-    QScreen* primary = QGuiApplication::primaryScreen();
-    // Without a window manager nothing else makes the window cover the
-    // screen, so it takes the screen's geometry before it is shown.
-    if (primary) setGeometry(primary->geometry());
+// The logical pixels that hold every device pixel of `rect`.
+QRect LogicalCover(const QRect& rect, qreal ratio) {
+    const int left = static_cast<int>(std::floor(rect.left() / ratio));
+    const int top = static_cast<int>(std::floor(rect.top() / ratio));
+    const int right = static_cast<int>(std::ceil((rect.right() + 1) / ratio));
+    const int bottom = static_cast<int>(std::ceil((rect.bottom() + 1) / ratio));
+    return QRect(left, top, right - left, bottom - top);
+}
 
-    QGuiApplication::setOverrideCursor(Qt::BlankCursor);
-    pointerHidden_ = true;
+}  // namespace
+
+ScreenGeometry FullScreenGeometry(const QScreen* screen) {
+    if (!screen) return ScreenGeometry::FullScreen(1, 1);
+    const QSize s = DevicePixels(screen->geometry().size(), screen->devicePixelRatio());
+    return ScreenGeometry::FullScreen(s.width(), s.height());
+}
+
+SaverWindow::SaverWindow(SaverSession& session, SaverWindowRole role)
+    : session_(session), role_(role), backingStore_(this) {
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (role_ == SaverWindowRole::FullScreen) {
+        setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        PlaceOnPrimaryScreen();
+        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+        pointerHidden_ = true;
+        // The show stands still while another program is active and goes on
+        // where it stopped when this one is active again.
+        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) {
+                    if (state != Qt::ApplicationActive) {
+                        EndSleep();
+                    } else if (!timer_.isActive()) {
+                        ScheduleNextTick();
+                    }
+                });
+        connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this,
+                &SaverWindow::PlaceOnPrimaryScreen);
+    } else {
+        // Input over the window goes through to the host's window beneath.
+        setFlags(Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+                 Qt::WindowDoesNotAcceptFocus);
+    }
+    setTitle(QStringLiteral("Ravelmoor"));
 
     if (primary && primary->refreshRate() >= 1.0) {
         frameNanoseconds_ = static_cast<qint64>(1e9 / primary->refreshRate());
@@ -41,27 +73,49 @@ SaverWindow::SaverWindow(SaverSession& session) : session_(session), backingStor
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &SaverWindow::Tick);
-    // The show stands still while another program is active and goes on
-    // where it stopped when this one is active again.
-    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-            [this](Qt::ApplicationState state) {
-                if (state != Qt::ApplicationActive) {
-                    EndSleep();
-                } else if (!timer_.isActive()) {
-                    ScheduleNextTick();
-                }
-            });
 }
 
 SaverWindow::~SaverWindow() {
     timer_.stop();
+    covers_.reset();
     if (pointerHidden_) QGuiApplication::restoreOverrideCursor();
 }
 
+void SaverWindow::PlaceOnPrimaryScreen() {
+    // Without a window manager nothing else makes the window cover the
+    // screen, so it takes the screen's geometry before it is shown.
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary) return;
+    setScreen(primary);
+    setGeometry(primary->geometry());
+}
+
 void SaverWindow::ShowFullScreen() {
-    MakeSurface(size());
+    MakeSurface();
     showFullScreen();
     requestActivate();
+    ScreenCovers::Input input;
+    input.keyPressed = [this] { close(); };
+    input.mouseMoved = [this](QPointF global) { PointerAt(mapFromGlobal(global)); };
+    covers_ = std::make_unique<ScreenCovers>(this, std::move(input));
+    StartTicking();
+}
+
+void SaverWindow::ShowInside(QWindow* host, QSize hostSize) {
+    setParent(host);
+    FollowHost(hostSize);
+    MakeSurface();
+    show();
+    StartTicking();
+}
+
+void SaverWindow::FollowHost(QSize hostSize) {
+    const qreal ratio = devicePixelRatio();
+    const QSize logical(qCeil(hostSize.width() / ratio), qCeil(hostSize.height() / ratio));
+    setGeometry(QRect(QPoint(), logical));
+}
+
+void SaverWindow::StartTicking() {
     clock_.start();
     nextTickAt_ = 0;
     ScheduleNextTick();
@@ -71,6 +125,7 @@ void SaverWindow::Finish() {
     if (finished_) return;
     finished_ = true;
     timer_.stop();
+    covers_.reset();
     if (pointerHidden_) {
         QGuiApplication::restoreOverrideCursor();
         pointerHidden_ = false;
@@ -80,9 +135,27 @@ void SaverWindow::Finish() {
 
 bool SaverWindow::CanDraw() const { return isExposed() && !surface_.IsEmpty(); }
 
-void SaverWindow::MakeSurface(QSize size) {
-    const QSize s = size.expandedTo(QSize(1, 1));
-    if (s.width() == surface_.Width() && s.height() == surface_.Height()) return;
+QSize SaverWindow::DeviceSize() const {
+    return DevicePixels(size(), devicePixelRatio()).expandedTo(QSize(1, 1));
+}
+
+ScreenGeometry SaverWindow::Geometry(QSize deviceSize) const {
+    // In a host's window the show is centred in that window, as the
+    // headless renderer centres it in a frame of that size.
+    if (role_ == SaverWindowRole::Guest) {
+        return ScreenGeometry::FullScreen(deviceSize.width(), deviceSize.height());
+    }
+    ScreenGeometry g = FullScreenGeometry(screen());
+    g.clientWidth = deviceSize.width();
+    g.clientHeight = deviceSize.height();
+    return g;
+}
+
+void SaverWindow::MakeSurface() {
+    const QSize s = DeviceSize();
+    const qreal ratio = devicePixelRatio();
+    const bool sameSize = s.width() == surface_.Width() && s.height() == surface_.Height();
+    if (sameSize && ratio == surfaceRatio_) return;
     // The ticks slept through so far are spent; the new surface is drawn
     // at the next frame.
     const bool wasSleeping = EndSleep();
@@ -90,8 +163,14 @@ void SaverWindow::MakeSurface(QSize size) {
     surfaceImage_ = QImage(reinterpret_cast<const uchar*>(surface_.Pixels()), s.width(),
                            s.height(), static_cast<qsizetype>(s.width()) * 4,
                            QImage::Format_RGB32);
-    backingStore_.resize(s);
-    session_.Resize(GeometryOf(screen(), s));
+    surfaceRatio_ = ratio;
+    backingStore_.resize(size());
+    // Points are taken at the screen's real density, so the caption keeps
+    // its size in points on a dense screen, as the pictures keep theirs in
+    // pixels.
+    const QScreen* where = screen();
+    canvas_.SetDotsPerInch((where ? where->logicalDotsPerInchY() : 96.0) * ratio);
+    session_.Resize(Geometry(s));
     repaintAll_ = true;
     if (wasSleeping) ScheduleNextTick();
 }
@@ -130,7 +209,8 @@ bool SaverWindow::EndSleep() {
 }
 
 void SaverWindow::Tick() {
-    if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
+    if (role_ == SaverWindowRole::FullScreen &&
+        QGuiApplication::applicationState() != Qt::ApplicationActive) {
         EndSleep();
         return;  // resumes on activation
     }
@@ -158,15 +238,28 @@ void SaverWindow::Present() {
 
     // The whole window is announced: the X11 backing store loses paint
     // outside the announced region's first rectangles otherwise. Only the
-    // changed rectangles are painted and sent.
-    backingStore_.beginPaint(QRegion(0, 0, surface_.Width(), surface_.Height()));
+    // changed rectangles are painted and sent. The surface is in device
+    // pixels and the backing store's coordinates are logical: each device
+    // rectangle goes to the same device pixels, one to one.
+    const qreal ratio = surfaceRatio_;
+    QRegion logicalChanged;
+    backingStore_.beginPaint(QRegion(QRect(QPoint(), size())));
     {
         QPainter painter(backingStore_.paintDevice());
         painter.setCompositionMode(QPainter::CompositionMode_Source);
-        for (const QRect& r : changed) painter.drawImage(r.topLeft(), surfaceImage_, r);
+        for (const QRect& r : changed) {
+            if (ratio == 1.0) {
+                painter.drawImage(r.topLeft(), surfaceImage_, r);
+            } else {
+                const QRectF target(r.x() / ratio, r.y() / ratio, r.width() / ratio,
+                                    r.height() / ratio);
+                painter.drawImage(target, surfaceImage_, QRectF(r));
+            }
+            logicalChanged += LogicalCover(r, ratio);
+        }
     }
     backingStore_.endPaint();
-    backingStore_.flush(changed);
+    backingStore_.flush(logicalChanged);
 }
 
 void SaverWindow::exposeEvent(QExposeEvent*) {
@@ -180,12 +273,18 @@ void SaverWindow::exposeEvent(QExposeEvent*) {
     }
 }
 
-void SaverWindow::resizeEvent(QResizeEvent*) { MakeSurface(size()); }
+void SaverWindow::resizeEvent(QResizeEvent*) { MakeSurface(); }
 
-void SaverWindow::keyPressEvent(QKeyEvent*) { close(); }
+void SaverWindow::keyPressEvent(QKeyEvent*) {
+    if (role_ == SaverWindowRole::FullScreen) close();
+}
 
-void SaverWindow::mouseMoveEvent(QMouseEvent* event) {
-    const QPoint p = event->position().toPoint();
+void SaverWindow::mouseMoveEvent(QMouseEvent* event) { PointerAt(event->position()); }
+
+void SaverWindow::PointerAt(QPointF position) {
+    if (role_ != SaverWindowRole::FullScreen) return;
+    // In device pixels, as every other position of the show.
+    const QPoint p = (position * devicePixelRatio()).toPoint();
     if (session_.MouseMoved(p.x(), p.y())) close();
 }
 

@@ -5,27 +5,47 @@
 #include <QImage>
 #include <QTimer>
 #include <QWindow>
+#include <memory>
 #include <vector>
 
+#include "platform/qt/screen_covers.h"
 #include "platform/qt/text_canvas.h"
 #include "saver/saver_session.h"
 
 namespace ravelmoor::qt {
 
-// The show's full-screen window on Qt: black, frameless, pointer hidden. It
-// runs the session it is given once per frame into a core surface, presents
-// only what changed (nothing when the frame did not change), paces itself
-// to the screen's refresh rate and closes on any key or on a real mouse
-// movement.
+// Where the show's window stands.
+enum class SaverWindowRole {
+    // Its own window over the primary screen, pointer hidden, closed by a
+    // key or a real mouse movement; it stands still while another program
+    // is active.
+    FullScreen,
+    // A child filling a host's window (XScreenSaver's, a preview): the host
+    // owns the keyboard, the mouse and the pointer's look, and the show
+    // runs whether or not this program is active, which it never is.
+    Guest,
+};
+
+// The show's window on Qt. It runs the session it is given once per frame
+// into a core surface of the window's size in device pixels, presents only
+// what changed (nothing when the frame did not change) and paces itself to
+// the screen's refresh rate.
 class SaverWindow : public QWindow {
     Q_OBJECT
 
 public:
-    explicit SaverWindow(SaverSession& session);
+    explicit SaverWindow(SaverSession& session, SaverWindowRole role = SaverWindowRole::FullScreen);
     ~SaverWindow() override;
 
-    // Shows the window over the whole primary screen.
+    // Shows the window over the whole primary screen, and a black window
+    // over every other screen, for as long as it runs.
     void ShowFullScreen();
+
+    // Shows the window as a child of `host`, filling it; `hostSize` is in
+    // the server's pixels.
+    void ShowInside(QWindow* host, QSize hostSize);
+    // The host's window changed size.
+    void FollowHost(QSize hostSize);
 
     // What the window does when it goes: the pointer comes back and the
     // session finishes (the running flag is written false). Throws
@@ -42,18 +62,27 @@ protected:
 
 private:
     void Tick();
+    void StartTicking();
     void ScheduleNextTick();
     // Ends a sleep through unchanged ticks early: the ticks due by now are
     // run, the rest are not. Returns whether there was one.
     bool EndSleep();
     void Present();
-    void MakeSurface(QSize size);
+    void MakeSurface();
     bool CanDraw() const;
+    QSize DeviceSize() const;
+    ScreenGeometry Geometry(QSize deviceSize) const;
+    void PlaceOnPrimaryScreen();
+    // A position in this window's coordinates, by the mouse rule.
+    void PointerAt(QPointF position);
 
     SaverSession& session_;
+    const SaverWindowRole role_;
+    std::unique_ptr<ScreenCovers> covers_;
     QBackingStore backingStore_;
     Surface surface_;
     QImage surfaceImage_;
+    qreal surfaceRatio_ = 1.0;  // device pixels per logical pixel
     PainterTextCanvas canvas_;
     std::vector<PixelRect> shownLastFrame_;
     bool repaintAll_ = true;
@@ -70,8 +99,8 @@ private:
     static constexpr int kMostTicksSleptThrough = 60;
 };
 
-// The size of the primary screen and of a window's drawing area as the show
-// measures them.
-ScreenGeometry GeometryOf(const QScreen* screen, QSize client);
+
+// The whole screen as the full-screen show measures it, in device pixels.
+ScreenGeometry FullScreenGeometry(const QScreen* screen);
 
 }  // namespace ravelmoor::qt

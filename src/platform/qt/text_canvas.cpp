@@ -1,5 +1,8 @@
 #include "platform/qt/text_canvas.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace ravelmoor::qt {
 namespace {
 
@@ -36,12 +39,19 @@ void PainterTextCanvas::SetBrushClear(bool clear) {
     }
 }
 
+void PainterTextCanvas::SetDotsPerInch(double dotsPerInch) {
+    if (dotsPerInch <= 0 || dotsPerInch == dotsPerInch_) return;
+    dotsPerInch_ = dotsPerInch;
+    fontSpec_.reset();  // the next SetFont resolves the font afresh
+}
+
 void PainterTextCanvas::SetFont(const FontSpec& font) {
     // Fonts are costly to resolve; the caption asks for the same one every frame.
     if (fontSpec_ != font) {
         fontSpec_ = font;
         font_ = QFont(QString::fromStdString(font.name));
-        font_.setPixelSize(font.pointSize * 96 / 72);
+        const long pixels = std::lround(font.pointSize * dotsPerInch_ / 72);
+        font_.setPixelSize(std::max(1, static_cast<int>(pixels)));
         font_.setBold(font.bold);
         metrics_.emplace(font_);
         lines_.clear();

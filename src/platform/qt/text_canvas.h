@@ -15,13 +15,17 @@
 namespace ravelmoor::qt {
 
 // The text canvas on QPainter, drawing straight into the core surface's
-// memory. Point sizes are taken at 96 dots per inch, the dpi the layout was
-// made for, so text has the same pixel size on every screen.
+// memory. Point sizes are taken at the density it is told, 96 dots per inch
+// unless told otherwise (the density the layout was made for, and the
+// headless renderer's).
 class PainterTextCanvas : public TextCanvas {
 public:
     void Begin(Surface& surface) override;
     void End() override;
     void SetBrushClear(bool clear) override;
+    // The surface's density. A dense screen gets text as many points tall,
+    // so more pixels; the layout measures it as it is.
+    void SetDotsPerInch(double dotsPerInch);
     void SetFont(const FontSpec& font) override;
     void SetFontColour(ColourRef colour) override;
     int TextWidth(std::string_view text) override;
@@ -43,6 +47,7 @@ private:
     Surface* surface_ = nullptr;
     QImage image_;
     QPainter painter_;
+    double dotsPerInch_ = 96.0;
     std::optional<FontSpec> fontSpec_;
     QFont font_;
     std::optional<QFontMetrics> metrics_;

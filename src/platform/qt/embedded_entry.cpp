@@ -1,0 +1,87 @@
+#include "platform/qt/embedded_entry.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "app/settings_location.h"
+#include "platform/qt/host_window.h"
+#include "platform/qt/music_player.h"
+#include "platform/qt/quit_signals.h"
+#include "platform/qt/saver_window.h"
+#include "saver/built_in_content.h"
+#include "settings/settings_file.h"
+
+namespace ravelmoor::qt {
+namespace {
+
+constexpr int kUnusableWindow = 2;
+
+int Refuse(const std::string& message, int code) {
+    std::fprintf(stderr, "ravelmoor: %s\n", message.c_str());
+    return code;
+}
+
+}  // namespace
+
+int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
+    // Which window: the one named, XScreenSaver's, or the root window.
+    std::optional<std::uint32_t> id;
+    if (!options.root) {
+        id = ParseWindowId(options.windowId);
+        if (!id) return Refuse("not a window id: '" + options.windowId + "'", kUnusableWindow);
+    } else if (const char* named = std::getenv("XSCREENSAVER_WINDOW"); named && *named) {
+        id = ParseWindowId(named);
+        if (!id) {
+            return Refuse(std::string("XSCREENSAVER_WINDOW holds no window id: '") + named + "'",
+                          kUnusableWindow);
+        }
+    }
+    std::string error;
+    std::unique_ptr<HostWindow> host = HostWindow::Open(id, error);
+    if (!host) return Refuse(error, kUnusableWindow);
+
+    try {
+        // A window id is an X11 one, whatever the session would choose.
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        QGuiApplication app(argc, argv);
+        QWindow* foreign = QWindow::fromWinId(host->Id());
+        if (!foreign) return Refuse("cannot draw into the window", kUnusableWindow);
+
+        SettingsFile settings(SettingsFilePath());
+        ShowContent content = LoadBuiltInContent();
+        ClockSeededRandom random;
+        // Music only when asked for: one copy runs per monitor.
+        std::unique_ptr<SdlMusicPlayer> music;
+        if (options.music) music = std::make_unique<SdlMusicPlayer>();
+        SessionChoices choices;
+        choices.speed = options.speed;
+        choices.play = options.music;
+        choices.clearsRunningFlag = false;
+        SaverSession session(
+            settings, content, music.get(), random,
+            ScreenGeometry::FullScreen(host->Size().width(), host->Size().height()), choices);
+        SaverWindow window(session, SaverWindowRole::Guest);
+        if (host->IsRoot()) {
+            // Nobody lends the root window: the show lies over the desktop
+            // like a picture on it, out of every window manager's reach.
+            window.setFlag(Qt::BypassWindowManagerHint);
+        }
+        window.ShowInside(foreign, host->Size());
+        if (host->IsRoot()) window.lower();
+
+        QuitSignals quitSignals([&app] { app.quit(); });
+        host->Watch([&window](QSize size) { window.FollowHost(size); }, [&app] { app.quit(); });
+        app.exec();
+        window.Finish();
+        window.destroy();
+    } catch (const std::exception& failure) {
+        return Refuse(failure.what(), 1);
+    }
+    return 0;
+}
+
+}  // namespace ravelmoor::qt
