@@ -61,7 +61,7 @@ wait_until 20 daemon_ready || {
 }
 
 echo "--- activate: the packaged saver shows the title"
-as_user xscreensaver-command -activate >/dev/null
+as_user xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate failed"
 wait_until 15 saver_running || fail "xscreensaver started no ravelmoor: $(tail -5 "$work/xscreensaver.log")"
 wait_until 10 title_matches || {
   fail "the screen never showed the title and background of the renderer's frame"
@@ -72,7 +72,7 @@ wait_until 10 title_matches || {
 cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/xscreensaver-host.png" 2>/dev/null || true
 
 echo "--- deactivate: the saver is gone"
-as_user xscreensaver-command -deactivate >/dev/null
+as_user xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate failed"
 wait_until 5 no_saver || fail "ravelmoor still runs after -deactivate: $(saver_pids)"
 
 as_user xscreensaver-command -exit >/dev/null 2>&1 || true
