@@ -69,6 +69,7 @@ for row in "${rows[@]}"; do
     "$program" $args >"$work/saver.log" 2>&1 &
   pid=$!
   pids+=("$pid")
+  sleep 1  # the saver connects to the display before the screenshots do
   wait_until 15 background_drawn || fail "'$label' drew no show: $(head -c 300 "$work/saver.log")"
   sleep 1
   if alive "$pid"; then

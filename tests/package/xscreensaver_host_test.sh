@@ -52,17 +52,28 @@ start_own_xvfb 1024x768
 QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
 title_reference "$work/ref/frame-000100.png"
 
-as_user xscreensaver -no-splash -verbose >"$work/xscreensaver.log" 2>&1 &
-pids+=($!)
-wait_until 20 daemon_ready || {
-  fail "xscreensaver did not start (daemon $(alive "${pids[-1]}" && echo running || echo gone))"
-  as_user xscreensaver-command -time || true
+# Xvfb now and then refuses a connection made at the same moment as
+# another one; the daemon then ends at once, so such a start is tried
+# again. Each start has a moment to connect before anything polls.
+ready_or_gone() { daemon_ready || gone "$daemon"; }
+for attempt in 1 2 3; do
+  as_user xscreensaver -no-splash -verbose >"$work/xscreensaver.log" 2>&1 &
+  daemon=$!
+  pids+=("$daemon")
+  sleep 1
+  wait_until 20 ready_or_gone || true
+  daemon_ready && break
+  echo "xscreensaver ended at its start: $(grep -v '^\s*$' "$work/xscreensaver.log" | tail -1)"
+done
+daemon_ready || {
+  fail "xscreensaver did not start (daemon $(alive "$daemon" && echo running || echo gone))"
   cat "$work/xscreensaver.log"
 }
 
 echo "--- activate: the packaged saver shows the title"
 as_user xscreensaver-command -activate >/dev/null || fail "xscreensaver-command -activate failed"
 wait_until 15 saver_running || fail "xscreensaver started no ravelmoor: $(tail -5 "$work/xscreensaver.log")"
+sleep 1  # the saver connects to the display before the screenshots do
 wait_until 10 title_matches || {
   fail "the screen never showed the title and background of the renderer's frame"
   echo "background: $(differing_pixels "$work/bg.png" "$work/bg-ref.png") pixels differ;" \
