@@ -18,6 +18,16 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # own binaries.
 target_link_options(ravelmoor PRIVATE LINKER:-z,relro LINKER:-z,now)
 install(TARGETS ravelmoor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (the package's) also drops the compiler's version
+# notes, as Debian's dh_strip does.
+if(CMAKE_OBJCOPY)
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ravelmoor\"
+                      COMMAND_ERROR_IS_FATAL ANY)
+    endif()")
+endif()
 
 # XScreenSaver finds its savers in its own folder before the PATH; a
 # relative link keeps the package movable and lintian content.
