@@ -87,6 +87,7 @@ for row in "${rows[@]}"; do
     ! audio_played || fail "'$label' played music"
   fi
   stop_xvfb
+  XVFB_PID=  # ended: nothing for the clean-up at exit to stop
 done
 
 finish_checks "XScreenSaver option"
