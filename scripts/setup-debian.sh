@@ -15,7 +15,7 @@ packages=(
   qt6-base-dev libxcb1-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libwebp-dev
   fonts-liberation fonts-dejavu-core timgm6mb-soundfont
   # checking what is on screen
-  xvfb xauth xdotool imagemagick x11-utils
+  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils
   # the Windows build: mingw-w64 with the posix thread model, Wine to test it
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
 )

@@ -141,6 +141,25 @@ TEST_F(SetupWindow, EscapeAndTheCloseCommandWriteNothing) {
     }
 }
 
+TEST_F(SetupWindow, TheSessionsEndIsAllowedAndEndsTheDialogAsCancelThenTellsTheProgram) {
+    WriteIni(Ini(), "[GRAPHICS]\r\nSPEED=3\r\n");
+    auto dialog = Make();
+    int told = 0;
+    dialog->SetOnSessionEnd([&] { ++told; });
+    SendMessageA(dialog->SpeedBar(), TBM_SETPOS, TRUE, 20);
+    EXPECT_EQ(SendMessageA(dialog->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    // Another program refused: the session goes on, and so does the dialog.
+    SendMessageA(dialog->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_FALSE(dialog->Closed());
+    EXPECT_EQ(told, 0);
+    SendMessageA(dialog->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(dialog->Closed());
+    EXPECT_EQ(told, 1);
+    const SettingsFile ini(Ini());
+    EXPECT_EQ(ini.ReadString("GRAPHICS", "SPEED", "?"), "3");
+    EXPECT_EQ(ini.ReadString("MUSIC", "PLAY", "?"), "?");
+}
+
 TEST_F(SetupWindow, ChoosingAFileTicksPlayAndStoresItsFolderAtOnce) {
     WriteIni(Ini(), "[MUSIC]\r\nPATH=C:\\tunes\\\r\n");
     existing_ = "C:\\tunes\\";

@@ -185,6 +185,23 @@ start_saver /s /c
 [ "$(program_windows)" = 1 ] || fail "$(program_windows) windows of the program visible with /s /c"
 close_with_key Escape
 
+echo "--- a log-off, Wine's session end and another program's close request end the show as a key does"
+window_message=$(dirname "$scr")/tests/win/window_message.exe
+for how in endsession wineboot close; do
+  start_saver /s || continue
+  case $how in
+    wineboot) timeout 120 wineboot --end-session </dev/null >/dev/null 2>&1 || fail "wineboot --end-session failed" ;;
+    *) run_to_end 60 "$work/message.log" "$window_message" RavelmoorSaverWindow "$how" ||
+         fail "$how was not taken: $(cat "$work/message.log")" ;;
+  esac
+  wait_until 30 gone "$SAVER_PID" || { fail "$how did not end the show"; continue; }
+  [ "$(exit_code_of "$SAVER_PID")" = 0 ] || fail "the show ended with an error after $how"
+  [ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after $how"
+done
+start_saver /s
+wait_until 60 title_shown || fail "the show after a session's end did not show the title"
+close_with_key a
+
 # The set-up dialog: a 346 x 255 window centred on the 1024 x 768 screen,
 # framed in gold 3 pixels wide.
 setup_box=346x255+339+256
@@ -233,6 +250,17 @@ crop "$work/setup.png" "$work/setup-window.png" "$setup_box"
   fail "the set-up window shows too little gold for its title, rules and labels"
 close_setup_with alt+o
 expect_ini "SPEED=10" "PLAY=0" "FILE="
+
+echo "--- a log-off while the set-up dialog is open: it ends as Cancel, writing nothing else"
+write_ini "[GRAPHICS]" "SPEED=5"
+start_setup /c
+xdotool key Tab Tab Tab Tab Right
+run_to_end 60 "$work/message.log" "$window_message" RavelmoorSetup endsession ||
+  fail "the set-up dialog did not take the session's end: $(cat "$work/message.log")"
+wait_until 30 gone "$SETUP_PID" || fail "the session's end did not close the set-up dialog"
+[ "$(exit_code_of "$SETUP_PID")" = 0 ] || fail "the set-up dialog ended with an error at the session's end"
+[ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the session's end"
+[ "$(ini_value SPEED)" = 5 ] || fail "the session's end wrote SPEED"
 
 echo "--- /c:1234 as the system calls it; Escape closes without writing"
 write_ini "[GRAPHICS]" "SPEED=40" "[MUSIC]" 'FILE=C:\music\night.wav'

@@ -186,7 +186,21 @@ LRESULT SaverWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
 
+    case WM_QUERYENDSESSION:
+        return TRUE;  // a log-off or shut-down may go ahead
+
+    case WM_ENDSESSION:
+        // The session ends as a key press ends the show, but the system may
+        // end the process as soon as this returns: the flag is written and
+        // the pointer restored here, before the loop gets another turn.
+        if (wParam) {
+            Close();
+            Finish();
+        }
+        return 0;
+
     case WM_CLOSE:
+        // Another program's close request ends the show as a key does.
         Close();
         return 0;
 

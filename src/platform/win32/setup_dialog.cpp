@@ -283,6 +283,14 @@ LRESULT SetupDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // written.
             Close();
             return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;  // nothing is lost: the dialog ends as Cancel
+        case WM_ENDSESSION:
+            if (wParam) {
+                Cancel();
+                if (onSessionEnd_) onSessionEnd_();
+            }
+            return 0;
         default:
             break;
     }

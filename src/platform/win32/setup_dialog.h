@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -61,6 +62,13 @@ public:
     // The file picker; the system's open dialog unless a test puts another.
     void SetMusicPicker(MusicPicker picker) { picker_ = std::move(picker); }
 
+    // What the program does when the system ends the session, once the
+    // dialog has closed as Cancel closes it: the system may end the process
+    // as soon as the window has been told.
+    void SetOnSessionEnd(std::function<void()> onSessionEnd) {
+        onSessionEnd_ = std::move(onSessionEnd);
+    }
+
     SetupControls ReadControls() const;
     void ShowControls(const SetupControls& controls);
 
@@ -93,6 +101,7 @@ private:
     SetupLogic logic_;
     std::unique_ptr<dialog_look::DialogControls> controls_;
     MusicPicker picker_;
+    std::function<void()> onSessionEnd_;
     // What the open dialog offers again at the next click while the window
     // is open: the file last chosen and the filter entry last used.
     std::vector<char> openFileName_;
