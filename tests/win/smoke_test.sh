@@ -10,6 +10,7 @@ scr=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 render=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/xvfb_session.sh"
+source "$here/wine_session.sh"
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
@@ -39,57 +40,6 @@ music_dir=$WINEPREFIX/drive_c/music
 mkdir -p "$music_dir"
 
 failures=0
-running_flag() { tr -d '\r' <"$ini" | sed -n 's/^IS_RUNNING=//p'; }
-saver_windows() { xdotool search --onlyvisible --name '^Ravelmoor$' 2>/dev/null | wc -l; }
-has_saver_window() { [ "$(saver_windows)" -ge 1 ]; }
-program_windows() { xdotool search --onlyvisible --class '^ravelmoor\.scr$' 2>/dev/null | wc -l; }
-
-# Now and then Wine exits at once, silent and with an error, without having
-# started the program at all. That is no verdict on the program, which
-# always either prints, opens a window or ends with 0: such a start is made
-# again, at most twice, and said so.
-never_started() {  # never_started RC LOG
-  [ "$1" != 0 ] && [ "$1" != 124 ] && [ ! -s "$2" ]
-}
-run_to_end() {  # run_to_end SECONDS LOG ARGS...: returns the program's code
-  local limit=$1 log=$2 attempt rc
-  shift 2
-  for attempt in 1 2 3; do
-    timeout "$limit" wine "$@" >"$log" 2>&1 && rc=0 || rc=$?
-    never_started "$rc" "$log" || break
-    echo "(Wine ended with $rc before starting $(basename "$1"); starting it again)"
-  done
-  return "$rc"
-}
-start_until() {  # start_until LOG CONDITION ARGS...: runs in the background until CONDITION holds; sets STARTED_PID
-  local log=$1 condition=$2 attempt rc
-  shift 2
-  for attempt in 1 2 3; do
-    timeout 300 wine "$scr" "$@" >"$log" 2>&1 &
-    STARTED_PID=$!
-    pids+=("$STARTED_PID")
-    # The first start in a new prefix also builds Wine's font cache.
-    wait_until 120 eval "$condition || gone $STARTED_PID"
-    eval "$condition" && return 0
-    alive "$STARTED_PID" && return 1
-    rc=$(exit_code_of "$STARTED_PID")
-    never_started "$rc" "$log" || return 1
-    echo "(Wine ended with $rc before starting the program with $*; starting it again)"
-  done
-  return 1
-}
-start_saver() {  # start_saver ARGS...; sets SAVER_PID
-  start_until "$work/saver.log" has_saver_window "$@" || { fail "no saver window for $*"; return 1; }
-  SAVER_PID=$STARTED_PID
-}
-close_with_key() {  # close_with_key KEY: the saver must end by itself, with code 0
-  xdotool key "$1"
-  wait_until 30 gone "$SAVER_PID" || fail "$1 did not close the show"
-  local rc
-  rc=$(exit_code_of "$SAVER_PID")
-  [ "$rc" = 0 ] || fail "the show ended with $rc after $1"
-}
-write_ini() { printf '%s\r\n' "$@" >"$ini"; }
 # The bytes of the sound file other than zero: silence is all zeros.
 sound_bytes() { [ -f "$sound" ] && tr -d '\000' <"$sound" | head -c 100000 | wc -c || echo 0; }
 has_sound() { [ "$(sound_bytes)" -gt 0 ]; }
