@@ -2,6 +2,8 @@
 
 #include <windowsx.h>
 
+#include "platform/win32/dpi.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -217,6 +219,9 @@ void SaverWindow::RethrowPendingError() {
 void SaverWindow::OnCreate(const CREATESTRUCTW& create) {
     ShowCursor(FALSE);
     pointerHidden_ = true;
+    // Positions and pictures are in device pixels whatever the DPI; only
+    // the caption's points follow the monitor's.
+    canvas_.SetDpi(WindowDpi(window_));
     MakeSurface(create.cx, create.cy);
     session_ = makeSession_(GeometryFor(dib_.Width(), dib_.Height()));
 }
@@ -233,6 +238,16 @@ LRESULT SaverWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 
     case WM_DISPLAYCHANGE:
         LayOut();
+        return 0;
+
+    case WM_DPICHANGED:
+        // The window keeps covering its monitor in device pixels, not the
+        // size the system suggests; the caption is drawn afresh in points
+        // of the new DPI.
+        canvas_.SetDpi(DpiOfMessage(wParam));
+        LayOut();
+        if (session_) session_->Resize(GeometryFor(dib_.Width(), dib_.Height()));
+        repaintAll_ = true;
         return 0;
 
     case WM_ERASEBKGND:

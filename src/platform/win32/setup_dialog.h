@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "dialogs/dialog_layout.h"
+#include "dialogs/scaled_layout.h"
 #include "dialogs/setup_logic.h"
 #include "platform/win32/dialog_look.h"
 #include "platform/win32/setup_folders.h"
@@ -20,8 +21,9 @@
 namespace ravelmoor::win32 {
 
 // The set-up dialog on Win32: native controls made from the layout table in
-// src/dialogs/dialog_layout.cpp on a black, borderless window with the gold
-// frame and title. What the handlers read, write, tick and enable is
+// src/dialogs/dialog_layout.cpp, scaled to the monitor's DPI, on a black,
+// borderless window with the gold frame and title; moved to a monitor of
+// another DPI, it is laid out again for that one. What the handlers read, write, tick and enable is
 // SetupLogic's; this class only moves it between the logic and the
 // controls and reports a refused write.
 class SetupDialog {
@@ -39,6 +41,9 @@ public:
     // Shows the window centred on the screen, active, with the focus on
     // the cancel button.
     void Show();
+
+    // The layout the window has now: the table scaled to its monitor's DPI.
+    const dialog_layout::DialogLayout& Layout() const { return layout_->Layout(); }
     bool Closed() const { return closed_; }
 
     // The window of a control of the table; nullptr for a painted one.
@@ -88,6 +93,8 @@ private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Load();
     void Close();
+    void MakeControls();
+    void ChangeDpi(int dpi, const RECT* suggested);
     void Paint();
     std::optional<std::string> RunOpenDialog(const std::string& initialFolder);
     template <typename Handler>
@@ -99,6 +106,7 @@ private:
     bool closed_ = false;
     HWND lastFocus_ = nullptr;
     SetupLogic logic_;
+    std::unique_ptr<dialog_layout::ScaledLayout> layout_;
     std::unique_ptr<dialog_look::DialogControls> controls_;
     MusicPicker picker_;
     std::function<void()> onSessionEnd_;
