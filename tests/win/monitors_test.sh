@@ -29,6 +29,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+window_tests=$(dirname "$scr")/tests/win/ravelmoor_win_dialog_tests.exe
 appdata=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming
 ini=$appdata/Ravelmoor/RAVELMOOR.INI
 rm -rf "$appdata/Ravelmoor"
@@ -68,6 +69,16 @@ arrange() {  # arrange NAME PRIMARY-LEFT OTHER-LEFT
   xrandr --setmonitor other "1024/270x768/203+$OTHER_LEFT+0" none >/dev/null
   screenshot "$work/shot.png"
   [ "$(non_black "$OTHER_LEFT")" -gt 0 ] || fail "the desktop is black before the show"
+
+  # The show's windows one by one: where they stand, the pointer over
+  # them, the mouse rule and the keys sent to the black one.
+  local log=$work/window-tests.log
+  if ! run_to_end 300 "$log" "$window_tests" --gtest_filter='SaverWindows*'; then
+    grep -E "FAILED|Failure|Expected|Which is|actual" "$log" | head -20
+    fail "the saver windows' unit tests failed"
+  fi
+  grep -q "PASSED" "$log" && ! grep -q "SKIPPED" "$log" ||
+    fail "the saver windows' unit tests did not all run: $(grep -E 'PASSED|SKIPPED' "$log" | tr '\n' ' ')"
 }
 
 check_show() {  # check_show SCREENSHOT-NAME
