@@ -73,22 +73,39 @@ protected:
     std::unique_ptr<SaverWindow> saver_;
 };
 
-TEST_F(SaverWindows, TheShowCoversThePrimaryMonitorAndABlackTopmostWindowEachOther) {
+void ExpectEveryMonitorCovered(const SaverWindow& saver) {
     RECT show{};
-    GetWindowRect(saver_->Handle(), &show);
+    GetWindowRect(saver.Handle(), &show);
     EXPECT_TRUE(SameRect(show, RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
                                     GetSystemMetrics(SM_CYSCREEN)}));
     const std::vector<RECT> others = OtherMonitors();
-    ASSERT_EQ(saver_->BlankWindows().size(), others.size());
+    ASSERT_EQ(saver.BlankWindows().size(), others.size());
     for (std::size_t i = 0; i < others.size(); ++i) {
-        const HWND blank = saver_->BlankWindows()[i];
+        const HWND blank = saver.BlankWindows()[i];
         RECT place{};
         GetWindowRect(blank, &place);
         EXPECT_TRUE(SameRect(place, others[i])) << place.left << "," << place.top;
         EXPECT_TRUE(IsWindowVisible(blank));
         EXPECT_NE(GetWindowLongPtrW(blank, GWL_EXSTYLE) & WS_EX_TOPMOST, 0);
-        EXPECT_EQ(GetWindow(blank, GW_OWNER), saver_->Handle());
+        EXPECT_EQ(GetWindow(blank, GW_OWNER), saver.Handle());
     }
+}
+
+TEST_F(SaverWindows, TheShowCoversThePrimaryMonitorAndABlackTopmostWindowEachOther) {
+    ExpectEveryMonitorCovered(*saver_);
+}
+
+// After a display change the windows stand where the monitors are, wherever
+// they stood before.
+TEST_F(SaverWindows, ADisplayChangeLaysTheWindowsOutAgain) {
+    SetWindowPos(saver_->Handle(), nullptr, 100, 50, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    for (const HWND blank : saver_->BlankWindows()) {
+        SetWindowPos(blank, nullptr, 10, 10, 50, 50, SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+    SendMessageW(saver_->Handle(), WM_DISPLAYCHANGE, 32,
+                 MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    ExpectEveryMonitorCovered(*saver_);
+    EXPECT_FALSE(saver_->Closed());
 }
 
 TEST_F(SaverWindows, ThePointerIsHiddenOverEveryWindow) {
