@@ -2,10 +2,10 @@
 
 #include <windowsx.h>
 
-#include "platform/win32/dpi.h"
-
 #include <stdexcept>
 #include <utility>
+
+#include "platform/win32/dpi.h"
 
 namespace ravelmoor::win32 {
 namespace {
