@@ -64,6 +64,12 @@ box_part() {  # box_part GEOMETRY w|h|x|y
 }
 near() { [ $(($1 - $2)) -le "$3" ] && [ $(($2 - $1)) -le "$3" ]; }  # near A B TOLERANCE
 
+echo "--- the manifest asks for each monitor's own DPI, per-monitor v2 first"
+grep -aq '<dpiAwareness[^>]*>PerMonitorV2, PerMonitor</dpiAwareness>' "$scr" ||
+  fail "the .scr's manifest does not ask for per-monitor v2"
+grep -aq '<dpiAware[^>]*>true/pm</dpiAware>' "$scr" ||
+  fail "the .scr's manifest has no per-monitor fallback for Windows 8.1"
+
 echo "--- /s at 144 DPI: the whole screen in device pixels, the title centred, the caption in 12 points at 144"
 start_saver /s
 if wait_until 60 title_matches; then

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/win32/dpi.h"
 #include "saver/built_in_content.h"
 #include "saver/placement_random.h"
 #include "settings/settings_file.h"
@@ -106,6 +107,17 @@ TEST_F(SaverWindows, ADisplayChangeLaysTheWindowsOutAgain) {
                  MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
     ExpectEveryMonitorCovered(*saver_);
     EXPECT_FALSE(saver_->Closed());
+}
+
+// A new DPI changes the caption's pixels, not the window's: it keeps
+// covering its monitor in device pixels, whatever size the system suggests.
+TEST_F(SaverWindows, ANewDpiScalesTheCaptionAndKeepsTheWindowsInDevicePixels) {
+    const int dpi = saver_->CaptionDpi();
+    RECT suggested{0, 0, 400, 300};
+    SendMessageW(saver_->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi * 2, dpi * 2),
+                 reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(saver_->CaptionDpi(), dpi * 2);
+    ExpectEveryMonitorCovered(*saver_);
 }
 
 TEST_F(SaverWindows, ThePointerIsHiddenOverEveryWindow) {

@@ -65,6 +65,8 @@ public:
     void RethrowPendingError();
 
     long long TicksRun() const { return ticks_; }
+    // The DPI the caption's points are taken at: the show's monitor's.
+    int CaptionDpi() const { return canvas_.Dpi(); }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
