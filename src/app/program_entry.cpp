@@ -28,11 +28,15 @@ void RunProgram(SettingsFile& settings, const EntryPlatform& platform) {
         // The first error is the one reported; a failure of this last write
         // (the file is not writable at all) must not replace it.
         try {
-            settings.WriteBool(settings_names::kCommon, settings_names::kIsRunning, false);
+            WriteNotRunning(settings);
         } catch (...) {
         }
         throw;
     }
+    WriteNotRunning(settings);
+}
+
+void WriteNotRunning(SettingsFile& settings) {
     settings.WriteBool(settings_names::kCommon, settings_names::kIsRunning, false);
 }
 

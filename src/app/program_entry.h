@@ -33,7 +33,13 @@ struct EntryPlatform {
 //  - SaverSession::Finish, false when the show's window goes: the program's
 //    windows go after this function's last write, and a show is a run of
 //    its own that must not end with the flag set, whichever way its window
-//    is closed (a key, the system, a failed write here).
+//    is closed (a key, the system, a failed write here);
+//  - WriteNotRunning, false when the system ends the session while a window
+//    without a show is open: the process may be ended then before this
+//    function's last write.
 void RunProgram(SettingsFile& settings, const EntryPlatform& platform);
+
+// The running flag written false. Throws SettingsWriteError.
+void WriteNotRunning(SettingsFile& settings);
 
 }  // namespace ravelmoor

@@ -28,7 +28,7 @@ enum class ControlKind {
     StaticText,   // text in a sunken box of fixed size, cut at its right edge
     CheckBox,
     TrackBar,   // horizontal, with a tick below it at every position
-    Image,      // the program's logo, unscaled; the control takes the picture's size
+    Image,      // the program's logo at its own size at 96 DPI; the control takes its size
     Hyperlink,  // a label that behaves as a link (controls/hyperlink_rules.h)
 };
 
@@ -123,6 +123,7 @@ struct DialogLayout {
     LayoutFont font{};  // the window font, which controls take unless they name another
     ColourRef textColour = kGold;
     ColourRef background = kBlack;
+    int framePenWidth = kFramePenWidth;  // of the Frame controls
     std::span<const Control> controls{};
 };
 

@@ -1,11 +1,12 @@
 # Shared by the tests that need a real X display: starts a private Xvfb and
 # offers screenshot and pixel helpers. Source it; it cleans up on exit.
 
-start_xvfb() {  # start_xvfb WIDTHxHEIGHT [MORE XVFB OPTIONS...]
-  local n
+start_xvfb() {  # start_xvfb WIDTHxHEIGHT [XVFB-OPTION...]
+  local n size=$1
+  shift
   for n in $(seq 91 140); do
     if [ ! -e "/tmp/.X$n-lock" ] && [ ! -e "/tmp/.X11-unix/X$n" ]; then
-      Xvfb ":$n" -screen 0 "${1}x24" -nolisten tcp "${@:2}" >/dev/null 2>&1 &
+      Xvfb ":$n" -screen 0 "${size}x24" -nolisten tcp "$@" >/dev/null 2>&1 &
       XVFB_PID=$!
       export DISPLAY=":$n"
       for _ in $(seq 100); do
@@ -42,11 +43,13 @@ title_reference() {
   crop "$1" "$work/title-ref.png" 426x81+299+344
 }
 # title_screenshot: takes a screenshot ($work/shot.png) and cuts both
-# places from it ($work/bg.png, $work/title.png).
+# places from it ($work/bg.png, $work/title.png), on a screen that starts
+# $SHOW_LEFT pixels from the display's left edge (0 unless set).
 title_screenshot() {
+  local left=${SHOW_LEFT:-0}
   screenshot "$work/shot.png"
-  crop "$work/shot.png" "$work/bg.png" 320x240+352+10
-  crop "$work/shot.png" "$work/title.png" 426x81+299+344
+  crop "$work/shot.png" "$work/bg.png" "320x240+$((352 + left))+10"
+  crop "$work/shot.png" "$work/title.png" "426x81+$((299 + left))+344"
 }
 # title_matches: whether a new screenshot shows the reference at both
 # places, pixel for pixel.
@@ -76,17 +79,19 @@ same_pixels() {
   [ "$(differing_pixels "$name-a.png" "$name-b.png")" = 0 ]
 }
 
-# check_mouse_rule PID SECONDS: with the show of PID on screen, the pointer
-# moves along one axis at a time, which must keep the show, then along both,
-# which must end it within SECONDS. The first move only sets where the
-# pointer was first seen.
+# check_mouse_rule PID SECONDS [LEFT]: with the show of PID on screen, the
+# pointer moves along one axis at a time, which must keep the show, then
+# along both, which must end it within SECONDS. The first move only sets
+# where the pointer was first seen. The moves are made LEFT pixels (0
+# unless given) from the display's left edge.
 check_mouse_rule() {
-  xdotool mousemove 520 400; sleep 0.3
-  xdotool mousemove 600 400; sleep 0.5
+  local left=${3:-0}
+  xdotool mousemove $((520 + left)) 400; sleep 0.3
+  xdotool mousemove $((600 + left)) 400; sleep 0.5
   alive "$1" || fail "a horizontal move closed the show"
-  xdotool mousemove 520 470; sleep 0.5
+  xdotool mousemove $((520 + left)) 470; sleep 0.5
   alive "$1" || fail "a vertical move closed the show"
-  xdotool mousemove 610 460
+  xdotool mousemove $((610 + left)) 460
   wait_until "$2" gone "$1" || fail "a diagonal move did not close the show"
 }
 

@@ -299,6 +299,11 @@ TEST(PointerWatch, OnlyAMoveOnBothAxesFromTheFirstPositionCounts) {
         {{{100, 100}, {101, 101}}, true},
         {{{0, 0}, {5, 5}}, true},
         {{{100, 100}, {300, 300}, {100, 100}}, false},  // back at the start
+        // Over a monitor left of or above the show.
+        {{{-1, -1}, {-1, 40}, {30, -1}}, false},
+        {{{-1, -1}, {-2, -2}}, true},
+        {{{-900, 300}, {-800, 300}, {-900, 350}}, false},
+        {{{-900, 300}, {-890, 290}}, true},
     };
     for (const Case& c : cases) {
         PointerWatch watch;

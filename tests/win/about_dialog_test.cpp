@@ -7,6 +7,8 @@
 
 #include "dialogs/about_settings.h"
 #include "dialogs/dialog_layout.h"
+#include "dialogs/scaled_layout.h"
+#include "platform/win32/dpi.h"
 #include "layout_check.h"
 
 namespace ravelmoor {
@@ -53,6 +55,24 @@ TEST_F(AboutWindow, IsAHiddenWindowOfTheTablesSizeAndTitleOwnedByItsCaller) {
 TEST_F(AboutWindow, EveryControlIsWhatTheTableMakesIt) {
     AboutDialog about(GetModuleHandleA(nullptr), owner_);
     for (const dialog_layout::Control& control : dialog_layout::AboutLayout().controls) {
+        const win32::HyperlinkLabel* link = control.role == Role::WebsiteLink ? about.WebsiteLink()
+                                            : control.role == Role::EmailLink ? about.EmailLink()
+                                                                              : nullptr;
+        win_tests::ExpectAsTheTable(about.Handle(), about.Control(control.role), link, control);
+    }
+}
+
+TEST_F(AboutWindow, ANewDpiLaysTheWindowOutAgainFromTheScaledTable) {
+    AboutDialog about(GetModuleHandleA(nullptr), owner_);
+    RECT suggested{20, 10, 20 + 519, 10 + 383};
+    SendMessageA(about.Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    const dialog_layout::ScaledLayout expected(dialog_layout::AboutLayout(), 144);
+    RECT client{};
+    GetClientRect(about.Handle(), &client);
+    EXPECT_EQ(client.right, 519);
+    EXPECT_EQ(client.bottom, 383);
+    for (const dialog_layout::Control& control : expected.Layout().controls) {
         const win32::HyperlinkLabel* link = control.role == Role::WebsiteLink ? about.WebsiteLink()
                                             : control.role == Role::EmailLink ? about.EmailLink()
                                                                               : nullptr;

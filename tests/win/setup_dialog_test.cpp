@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "dialogs/dialog_layout.h"
+#include "dialogs/scaled_layout.h"
+#include "platform/win32/dpi.h"
 #include "layout_check.h"
 #include "settings/settings_file.h"
 #include "temp_folder.h"
@@ -66,6 +68,41 @@ TEST_F(SetupWindow, EveryControlIsWhatTheTableMakesIt) {
     for (const dialog_layout::Control& control : layout.controls) {
         win_tests::ExpectAsTheTable(dialog->Handle(), dialog->Control(control.role), nullptr,
                                     control);
+    }
+}
+
+// Moved to a monitor of 144 DPI, the window and every control take the
+// table scaled by 1.5, keep what they showed, and go back at 96.
+TEST_F(SetupWindow, ANewDpiLaysTheWindowOutAgainFromTheScaledTable) {
+    WriteIni(Ini(), "[MUSIC]\r\nFILE=C:\\music\\night.mid\r\n[GRAPHICS]\r\nSPEED=7\r\n");
+    auto dialog = Make();
+    for (const int dpi : {144, 96}) {
+        SCOPED_TRACE(dpi);
+        RECT suggested{40, 30, 40 + 519, 30 + 383};
+        SendMessageA(dialog->Handle(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        const dialog_layout::ScaledLayout expected(dialog_layout::SetupLayout(), dpi);
+        RECT client{};
+        GetClientRect(dialog->Handle(), &client);
+        EXPECT_EQ(client.right, expected.Layout().width);
+        EXPECT_EQ(client.bottom, expected.Layout().height);
+        RECT place{};
+        GetWindowRect(dialog->Handle(), &place);
+        EXPECT_EQ(place.left, 40);
+        EXPECT_EQ(place.top, 30);
+        for (const dialog_layout::Control& control : expected.Layout().controls) {
+            win_tests::ExpectAsTheTable(dialog->Handle(), dialog->Control(control.role), nullptr,
+                                        control);
+        }
+        EXPECT_EQ(WindowText(dialog->MusicFileText()), "C:\\music\\night.mid");
+        EXPECT_EQ(SendMessageA(dialog->PlayMusicCheck(), BM_GETCHECK, 0, 0), BST_CHECKED);
+        EXPECT_EQ(SendMessageA(dialog->SpeedBar(), TBM_GETPOS, 0, 0), 7);
+        // The controls of the old layout are gone: one window per control.
+        int children = 0;
+        for (HWND c = GetWindow(dialog->Handle(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
+            ++children;
+        }
+        EXPECT_EQ(children, 8);
     }
 }
 
@@ -139,6 +176,25 @@ TEST_F(SetupWindow, EscapeAndTheCloseCommandWriteNothing) {
         EXPECT_EQ(ini.ReadString("GRAPHICS", "SPEED", "?"), "3");
         EXPECT_EQ(ini.ReadString("MUSIC", "FILE", "?"), "?");
     }
+}
+
+TEST_F(SetupWindow, TheSessionsEndIsAllowedAndEndsTheDialogAsCancelThenTellsTheProgram) {
+    WriteIni(Ini(), "[GRAPHICS]\r\nSPEED=3\r\n");
+    auto dialog = Make();
+    int told = 0;
+    dialog->SetOnSessionEnd([&] { ++told; });
+    SendMessageA(dialog->SpeedBar(), TBM_SETPOS, TRUE, 20);
+    EXPECT_EQ(SendMessageA(dialog->Handle(), WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF), TRUE);
+    // Another program refused: the session goes on, and so does the dialog.
+    SendMessageA(dialog->Handle(), WM_ENDSESSION, FALSE, ENDSESSION_LOGOFF);
+    EXPECT_FALSE(dialog->Closed());
+    EXPECT_EQ(told, 0);
+    SendMessageA(dialog->Handle(), WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_TRUE(dialog->Closed());
+    EXPECT_EQ(told, 1);
+    const SettingsFile ini(Ini());
+    EXPECT_EQ(ini.ReadString("GRAPHICS", "SPEED", "?"), "3");
+    EXPECT_EQ(ini.ReadString("MUSIC", "PLAY", "?"), "?");
 }
 
 TEST_F(SetupWindow, ChoosingAFileTicksPlayAndStoresItsFolderAtOnce) {

@@ -10,6 +10,7 @@ scr=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 render=${2:-}
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../e2e/xvfb_session.sh"
+source "$here/wine_session.sh"
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
@@ -39,57 +40,6 @@ music_dir=$WINEPREFIX/drive_c/music
 mkdir -p "$music_dir"
 
 failures=0
-running_flag() { tr -d '\r' <"$ini" | sed -n 's/^IS_RUNNING=//p'; }
-saver_windows() { xdotool search --onlyvisible --name '^Ravelmoor$' 2>/dev/null | wc -l; }
-has_saver_window() { [ "$(saver_windows)" -ge 1 ]; }
-program_windows() { xdotool search --onlyvisible --class '^ravelmoor\.scr$' 2>/dev/null | wc -l; }
-
-# Now and then Wine exits at once, silent and with an error, without having
-# started the program at all. That is no verdict on the program, which
-# always either prints, opens a window or ends with 0: such a start is made
-# again, at most twice, and said so.
-never_started() {  # never_started RC LOG
-  [ "$1" != 0 ] && [ "$1" != 124 ] && [ ! -s "$2" ]
-}
-run_to_end() {  # run_to_end SECONDS LOG ARGS...: returns the program's code
-  local limit=$1 log=$2 attempt rc
-  shift 2
-  for attempt in 1 2 3; do
-    timeout "$limit" wine "$@" >"$log" 2>&1 && rc=0 || rc=$?
-    never_started "$rc" "$log" || break
-    echo "(Wine ended with $rc before starting $(basename "$1"); starting it again)"
-  done
-  return "$rc"
-}
-start_until() {  # start_until LOG CONDITION ARGS...: runs in the background until CONDITION holds; sets STARTED_PID
-  local log=$1 condition=$2 attempt rc
-  shift 2
-  for attempt in 1 2 3; do
-    timeout 300 wine "$scr" "$@" >"$log" 2>&1 &
-    STARTED_PID=$!
-    pids+=("$STARTED_PID")
-    # The first start in a new prefix also builds Wine's font cache.
-    wait_until 120 eval "$condition || gone $STARTED_PID"
-    eval "$condition" && return 0
-    alive "$STARTED_PID" && return 1
-    rc=$(exit_code_of "$STARTED_PID")
-    never_started "$rc" "$log" || return 1
-    echo "(Wine ended with $rc before starting the program with $*; starting it again)"
-  done
-  return 1
-}
-start_saver() {  # start_saver ARGS...; sets SAVER_PID
-  start_until "$work/saver.log" has_saver_window "$@" || { fail "no saver window for $*"; return 1; }
-  SAVER_PID=$STARTED_PID
-}
-close_with_key() {  # close_with_key KEY: the saver must end by itself, with code 0
-  xdotool key "$1"
-  wait_until 30 gone "$SAVER_PID" || fail "$1 did not close the show"
-  local rc
-  rc=$(exit_code_of "$SAVER_PID")
-  [ "$rc" = 0 ] || fail "the show ended with $rc after $1"
-}
-write_ini() { printf '%s\r\n' "$@" >"$ini"; }
 # The bytes of the sound file other than zero: silence is all zeros.
 sound_bytes() { [ -f "$sound" ] && tr -d '\000' <"$sound" | head -c 100000 | wc -c || echo 0; }
 has_sound() { [ "$(sound_bytes)" -gt 0 ]; }
@@ -185,6 +135,23 @@ start_saver /s /c
 [ "$(program_windows)" = 1 ] || fail "$(program_windows) windows of the program visible with /s /c"
 close_with_key Escape
 
+echo "--- a log-off, Wine's session end and another program's close request end the show as a key does"
+window_message=$(dirname "$scr")/tests/win/window_message.exe
+for how in endsession wineboot close; do
+  start_saver /s || continue
+  case $how in
+    wineboot) timeout 120 wineboot --end-session </dev/null >/dev/null 2>&1 || fail "wineboot --end-session failed" ;;
+    *) run_to_end 60 "$work/message.log" "$window_message" RavelmoorSaverWindow "$how" ||
+         fail "$how was not taken: $(cat "$work/message.log")" ;;
+  esac
+  wait_until 30 gone "$SAVER_PID" || { fail "$how did not end the show"; continue; }
+  [ "$(exit_code_of "$SAVER_PID")" = 0 ] || fail "the show ended with an error after $how"
+  [ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after $how"
+done
+start_saver /s
+wait_until 60 title_shown || fail "the show after a session's end did not show the title"
+close_with_key a
+
 # The set-up dialog: a 346 x 255 window centred on the 1024 x 768 screen,
 # framed in gold 3 pixels wide.
 setup_box=346x255+339+256
@@ -233,6 +200,17 @@ crop "$work/setup.png" "$work/setup-window.png" "$setup_box"
   fail "the set-up window shows too little gold for its title, rules and labels"
 close_setup_with alt+o
 expect_ini "SPEED=10" "PLAY=0" "FILE="
+
+echo "--- a log-off while the set-up dialog is open: it ends as Cancel, writing nothing else"
+write_ini "[GRAPHICS]" "SPEED=5"
+start_setup /c
+xdotool key Tab Tab Tab Tab Right
+run_to_end 60 "$work/message.log" "$window_message" RavelmoorSetup endsession ||
+  fail "the set-up dialog did not take the session's end: $(cat "$work/message.log")"
+wait_until 30 gone "$SETUP_PID" || fail "the session's end did not close the set-up dialog"
+[ "$(exit_code_of "$SETUP_PID")" = 0 ] || fail "the set-up dialog ended with an error at the session's end"
+[ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the session's end"
+[ "$(ini_value SPEED)" = 5 ] || fail "the session's end wrote SPEED"
 
 echo "--- /c:1234 as the system calls it; Escape closes without writing"
 write_ini "[GRAPHICS]" "SPEED=40" "[MUSIC]" 'FILE=C:\music\night.wav'

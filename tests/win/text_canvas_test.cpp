@@ -51,9 +51,28 @@ void Fill(Surface& s, Pixel p) {
     }
 }
 
-TEST(GdiTextCanvas, TwelvePointsAreSixteenPixelsAt96Dpi) {
-    EXPECT_EQ(win32::FontHeightAt96Dpi(12), -16);
-    EXPECT_EQ(win32::FontHeightAt96Dpi(9), -12);
+TEST(GdiTextCanvas, TwelvePointsAreSixteenPixelsAt96DpiAnd24At144) {
+    EXPECT_EQ(win32::FontHeightAtDpi(12, 96), -16);
+    EXPECT_EQ(win32::FontHeightAtDpi(9, 96), -12);
+    EXPECT_EQ(win32::FontHeightAtDpi(12, 144), -24);
+    EXPECT_EQ(win32::FontHeightAtDpi(12, 120), -20);
+}
+
+// The caption at a monitor's DPI: one and a half times as tall at 144 as
+// at 96, and as wide, so it wraps by the same rule into a box of its size.
+TEST(GdiTextCanvas, TheCaptionGrowsWithTheDpi) {
+    GdiTextCanvas canvas;
+    canvas.SetFont(kCaptionFont);
+    const int height96 = canvas.TextHeight("Ravelmoor");
+    const int width96 = canvas.TextWidth("Ravelmoor");
+    canvas.SetDpi(144);
+    EXPECT_EQ(canvas.Dpi(), 144);
+    canvas.SetFont(kCaptionFont);
+    EXPECT_NEAR(canvas.TextHeight("Ravelmoor"), height96 * 3 / 2, 2);
+    EXPECT_NEAR(canvas.TextWidth("Ravelmoor"), width96 * 3 / 2, width96 / 10);
+    canvas.SetDpi(96);
+    canvas.SetFont(kCaptionFont);
+    EXPECT_EQ(canvas.TextHeight("Ravelmoor"), height96);
 }
 
 TEST(GdiTextCanvas, MeasuresWithTheCaptionFontOutsideAFrame) {

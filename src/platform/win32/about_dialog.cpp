@@ -1,5 +1,7 @@
 #include "platform/win32/about_dialog.h"
 
+#include "platform/win32/dpi.h"
+
 namespace ravelmoor::win32 {
 namespace {
 
@@ -13,14 +15,33 @@ constexpr const char* kClassName = "RavelmoorAbout";
 int AboutDialog::ControlId(Role role) { return role == Role::OkButton ? IDOK : 0; }
 
 AboutDialog::AboutDialog(HINSTANCE instance, HWND owner) : owner_(owner) {
-    const dialog_layout::DialogLayout& layout = dialog_layout::AboutLayout();
+    // It opens over its owner, on the owner's monitor.
+    layout_ = std::make_unique<dialog_layout::ScaledLayout>(
+        dialog_layout::AboutLayout(), owner ? WindowDpi(owner) : PrimaryMonitorDpi());
     look::RegisterDialogClass(instance, kClassName, &look::FormWindowProc<AboutDialog>);
-    window_ = look::CreateDialogWindow(instance, kClassName, layout, owner, this);
+    window_ = look::CreateDialogWindow(instance, kClassName, Layout(), owner, this);
     if (!window_) return;
     // The frame, the title, the labels and the logo are painted; the links
     // and the button are windows above them. The button is the only
     // control that takes the focus, and Escape (IDCANCEL) presses it too.
-    controls_ = std::make_unique<look::DialogControls>(window_, layout, &ControlId);
+    controls_ =
+        std::make_unique<look::DialogControls>(window_, Layout(), &ControlId, layout_->Dpi());
+}
+
+// Laid out afresh for the new DPI at the place the system suggests.
+void AboutDialog::ChangeDpi(int dpi, const RECT* suggested) {
+    if (dpi <= 0 || dpi == layout_->Dpi()) return;
+    const bool hadFocus = GetFocus() && IsChild(window_, GetFocus());
+    controls_.reset();
+    layout_ = std::make_unique<dialog_layout::ScaledLayout>(dialog_layout::AboutLayout(), dpi);
+    RECT place{};
+    GetWindowRect(window_, &place);
+    if (suggested) place = *suggested;
+    SetWindowPos(window_, nullptr, place.left, place.top, Layout().width, Layout().height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    controls_ = std::make_unique<look::DialogControls>(window_, Layout(), &ControlId, dpi);
+    if (hadFocus) SetFocus(OkButton());
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 AboutDialog::~AboutDialog() {
@@ -101,6 +122,9 @@ LRESULT AboutDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                 modalResult_ = IDOK;
                 modalDone_ = true;
             }
+            return 0;
+        case WM_DPICHANGED:
+            ChangeDpi(DpiOfMessage(wParam), reinterpret_cast<const RECT*>(lParam));
             return 0;
         case WM_CLOSE:
             modalResult_ = IDCANCEL;

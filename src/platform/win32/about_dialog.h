@@ -8,13 +8,14 @@
 #include <memory>
 
 #include "dialogs/dialog_layout.h"
+#include "dialogs/scaled_layout.h"
 #include "platform/win32/dialog_look.h"
 #include "platform/win32/hyperlink_label.h"
 
 namespace ravelmoor::win32 {
 
 // The About dialog, made from the layout table in
-// src/dialogs/dialog_layout.cpp: the set-up window's frame and title,
+// src/dialogs/dialog_layout.cpp scaled to its owner's DPI: the set-up window's frame and title,
 // "Screen saver", the credit line, the logo and two links, and one button
 // that closes it. Made fresh for every showing and shown modally over its
 // owner.
@@ -45,13 +46,18 @@ public:
     // turns into IDOK) presses it. Zero for a control that is no window.
     static int ControlId(dialog_layout::ControlRole role);
 
+    // The layout the window has now: the table scaled to its monitor's DPI.
+    const dialog_layout::DialogLayout& Layout() const { return layout_->Layout(); }
+
 private:
+    void ChangeDpi(int dpi, const RECT* suggested);
     friend LRESULT CALLBACK dialog_look::FormWindowProc<AboutDialog>(HWND, UINT, WPARAM, LPARAM);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Paint();
 
     HWND window_ = nullptr;
     HWND owner_ = nullptr;
+    std::unique_ptr<dialog_layout::ScaledLayout> layout_;
     std::unique_ptr<dialog_look::DialogControls> controls_;
     bool modalDone_ = false;
     int modalResult_ = 0;

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "dialogs/error_box_text.h"
+#include "dialogs/scaled_layout.h"
 #include "platform/win32/hyperlink_label.h"
 #include "saver/built_in_content.h"
 
@@ -30,10 +31,9 @@ void FillWith(HDC dc, const RECT& r, COLORREF colour) {
     DeleteObject(brush);
 }
 
-// A pen of kFramePenWidth along the inside of the rectangle's edges, drawn
+// A pen `pen` pixels wide along the inside of the rectangle's edges, drawn
 // as four strips.
-void PaintFrame(HDC dc, const dialog_layout::Rect& r, COLORREF colour) {
-    constexpr int pen = dialog_layout::kFramePenWidth;
+void PaintFrame(HDC dc, const dialog_layout::Rect& r, COLORREF colour, int pen) {
     const int right = r.left + r.width;
     const int bottom = r.top + r.height;
     const RECT strips[] = {
@@ -78,9 +78,11 @@ void PaintSpacedLabel(HDC dc, HFONT font, const std::string& text, const dialog_
     SelectObject(dc, previous);
 }
 
-void PaintPicture(HDC dc, const Picture& picture, int left, int top) {
+// The picture at the dialog's DPI: unscaled at 96, stretched by DPI/96
+// above it.
+void PaintPicture(HDC dc, const Picture& picture, int left, int top, int dpi) {
     if (picture.width <= 0 || picture.height <= 0) return;
-    // 0xFFRRGGBB top-down is a 32-bit DIB's own layout: drawn unscaled.
+    // 0xFFRRGGBB top-down is a 32-bit DIB's own layout.
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = picture.width;
@@ -88,8 +90,17 @@ void PaintPicture(HDC dc, const Picture& picture, int left, int top) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    SetDIBitsToDevice(dc, left, top, picture.width, picture.height, 0, 0, 0, picture.height,
-                      picture.pixels.data(), &info, DIB_RGB_COLORS);
+    if (dpi == dialog_layout::kDesignDpi) {
+        SetDIBitsToDevice(dc, left, top, picture.width, picture.height, 0, 0, 0, picture.height,
+                          picture.pixels.data(), &info, DIB_RGB_COLORS);
+        return;
+    }
+    const int oldMode = SetStretchBltMode(dc, HALFTONE);
+    SetBrushOrgEx(dc, 0, 0, nullptr);
+    StretchDIBits(dc, left, top, dialog_layout::ScaleToDpi(picture.width, dpi),
+                  dialog_layout::ScaleToDpi(picture.height, dpi), 0, 0, picture.width,
+                  picture.height, picture.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+    SetStretchBltMode(dc, oldMode);
 }
 
 bool IsPainted(Kind kind) {
@@ -190,8 +201,8 @@ HWND CreateControl(HWND parent, const char* windowClass, const char* text, DWORD
     return control;
 }
 
-DialogControls::DialogControls(HWND window, const DialogLayout& layout, ControlIdOf idOf)
-    : layout_(layout), made_(layout.controls.size()) {
+DialogControls::DialogControls(HWND window, const DialogLayout& layout, ControlIdOf idOf, int dpi)
+    : layout_(layout), dpi_(dpi), made_(layout.controls.size()) {
     for (std::size_t i = 0; i < made_.size(); ++i) {
         made_[i].control = &layout.controls[i];
         MakeControl(made_[i], window, idOf);
@@ -204,7 +215,16 @@ DialogControls::DialogControls(HWND window, const DialogLayout& layout, ControlI
     }
 }
 
-DialogControls::~DialogControls() = default;
+// The windows go before their fonts: a control must not keep a deleted one.
+// A dialog laid out again for a new DPI makes its controls afresh, so the
+// old ones must not stay behind.
+DialogControls::~DialogControls() {
+    for (Made& made : made_) {
+        if (made.hint && IsWindow(made.hint)) DestroyWindow(made.hint);
+        made.link.reset();
+        if (made.window && IsWindow(made.window)) DestroyWindow(made.window);
+    }
+}
 
 void DialogControls::MakeControl(Made& made, HWND parent, ControlIdOf idOf) {
     const Control& control = *made.control;
@@ -301,7 +321,7 @@ void DialogControls::PaintControl(HDC dc, const Made& made) const {
     const COLORREF colour = control.colour.value_or(layout_.textColour);
     switch (control.kind) {
         case Kind::Frame:
-            PaintFrame(dc, control.rect, colour);
+            PaintFrame(dc, control.rect, colour, layout_.framePenWidth);
             break;
         case Kind::Rule:
             FillWith(dc, RectOf(control.rect), colour);
@@ -314,7 +334,7 @@ void DialogControls::PaintControl(HDC dc, const Made& made) const {
             PaintSpacedLabel(dc, made.font.Handle(), Text(control.caption), control.rect, colour);
             break;
         case Kind::Image:
-            PaintPicture(dc, logo_, control.rect.left, control.rect.top);
+            PaintPicture(dc, logo_, control.rect.left, control.rect.top, dpi_);
             break;
         default:
             break;

@@ -83,7 +83,10 @@ using ControlIdOf = int (*)(dialog_layout::ControlRole role);
 // hyperlink labels.
 class DialogControls {
 public:
-    DialogControls(HWND window, const dialog_layout::DialogLayout& layout, ControlIdOf idOf);
+    // `layout` is the table scaled to `dpi`, and must outlive the controls;
+    // the logo is drawn at that DPI.
+    DialogControls(HWND window, const dialog_layout::DialogLayout& layout, ControlIdOf idOf,
+                   int dpi = 96);
     ~DialogControls();
     DialogControls(const DialogControls&) = delete;
     DialogControls& operator=(const DialogControls&) = delete;
@@ -121,6 +124,7 @@ private:
     void PaintControl(HDC dc, const Made& made) const;
 
     const dialog_layout::DialogLayout& layout_;
+    int dpi_;
     std::vector<Made> made_;
     Picture logo_;
 };

@@ -58,6 +58,7 @@ int Run(HINSTANCE instance) {
         platform.createSetupDialog = [&] {
             windows.setup = std::make_unique<SetupDialog>(instance, settingsPath,
                                                         /*mainWindow=*/!windows.saver);
+            windows.setup->SetOnSessionEnd([&] { WriteNotRunning(settings); });
         };
         platform.runMessageLoop = [&] {
             // The loop shows the main window only, and ends when it closes.

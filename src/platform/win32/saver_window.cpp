@@ -5,23 +5,25 @@
 #include <stdexcept>
 #include <utility>
 
+#include "platform/win32/dpi.h"
+
 namespace ravelmoor::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"RavelmoorSaverWindow";
+constexpr wchar_t kBlankWindowClass[] = L"RavelmoorBlankWindow";
 constexpr wchar_t kWindowTitle[] = L"Ravelmoor";
 
-ATOM RegisterSaverClass(HINSTANCE instance, WNDPROC procedure) {
+// Neither class has a pointer of its own, so none shows over the windows.
+ATOM RegisterSaverClass(HINSTANCE instance, const wchar_t* name, UINT style, WNDPROC procedure) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    // One device context kept for the window's life: each frame's present
-    // uses it without asking for one.
-    wc.style = CS_OWNDC;
+    wc.style = style;
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
     wc.hCursor = nullptr;
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = kWindowClass;
+    wc.lpszClassName = name;
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
     const ATOM atom = RegisterClassExW(&wc);
     if (!atom && GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return 1;
@@ -33,20 +35,52 @@ ScreenGeometry GeometryFor(int clientWidth, int clientHeight) {
                           clientWidth, clientHeight};
 }
 
+// The primary monitor's rectangle in virtual-screen pixels: its top left
+// corner is always (0, 0).
+RECT PrimaryMonitorRect() {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    const HMONITOR primary = MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY);
+    if (primary && GetMonitorInfoW(primary, &info)) return info.rcMonitor;
+    return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+}
+
+// The rectangles of every monitor but the primary one, which may lie left
+// of or above it, at negative coordinates.
+std::vector<RECT> OtherMonitorRects() {
+    std::vector<RECT> rects;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
+            MONITORINFO info{};
+            info.cbSize = sizeof info;
+            if (GetMonitorInfoW(monitor, &info) && !(info.dwFlags & MONITORINFOF_PRIMARY)) {
+                reinterpret_cast<std::vector<RECT>*>(data)->push_back(info.rcMonitor);
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&rects));
+    return rects;
+}
+
 }  // namespace
 
 SaverWindow::SaverWindow(HINSTANCE instance, SessionFactory makeSession)
-    : makeSession_(std::move(makeSession)),
+    : instance_(instance),
+      makeSession_(std::move(makeSession)),
       pacer_(DisplayRefreshHz()) {
     canvas_.SetTarget(&dib_);
-    if (!RegisterSaverClass(instance, &SaverWindow::WindowProc)) {
+    // One device context kept for the show window's life: each frame's
+    // present uses it without asking for one.
+    if (!RegisterSaverClass(instance, kWindowClass, CS_OWNDC, &SaverWindow::WindowProc) ||
+        !RegisterSaverClass(instance, kBlankWindowClass, 0, &SaverWindow::BlankWindowProc)) {
         throw std::runtime_error("Unable to register the saver's window class");
     }
-    const int width = GetSystemMetrics(SM_CXSCREEN);
-    const int height = GetSystemMetrics(SM_CYSCREEN);
-    const HWND made =
-        CreateWindowExW(WS_EX_TOPMOST, kWindowClass, kWindowTitle, WS_POPUP | WS_VISIBLE, 0, 0,
-                        width, height, nullptr, nullptr, instance, this);
+    const RECT primary = PrimaryMonitorRect();
+    const HWND made = CreateWindowExW(WS_EX_TOPMOST, kWindowClass, kWindowTitle,
+                                      WS_POPUP | WS_VISIBLE, primary.left, primary.top,
+                                      primary.right - primary.left, primary.bottom - primary.top,
+                                      nullptr, nullptr, instance, this);
     if (!made) {
         // No destructor runs for a window that failed to be made, so the
         // pointer that its creation hid comes back here.
@@ -62,12 +96,14 @@ SaverWindow::SaverWindow(HINSTANCE instance, SessionFactory makeSession)
         ShowPointer();
         RethrowPendingError();
     }
+    MakeBlankWindows();
     // The show needs the keyboard: the window becomes the active one.
     SetForegroundWindow(window_);
     SetFocus(window_);
 }
 
 SaverWindow::~SaverWindow() {
+    DestroyBlankWindows();
     if (window_) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
@@ -104,6 +140,78 @@ LRESULT CALLBACK SaverWindow::WindowProc(HWND window, UINT message, WPARAM wPara
     }
 }
 
+// The black windows are owned by the show window, so they stay out of the
+// taskbar and go with it; they never take the activation from it, so the
+// keys keep going to the show.
+void SaverWindow::MakeBlankWindows() {
+    for (const RECT& r : OtherMonitorRects()) {
+        const HWND blank = CreateWindowExW(
+            WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kBlankWindowClass, L"",
+            WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top, window_, nullptr,
+            instance_, nullptr);
+        if (!blank) continue;  // a monitor left showing the desktop is no reason to stop
+        SetWindowLongPtrW(blank, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        ShowWindow(blank, closed_ ? SW_HIDE : SW_SHOWNOACTIVATE);
+        blanks_.push_back(blank);
+    }
+}
+
+void SaverWindow::DestroyBlankWindows() {
+    for (const HWND blank : blanks_) {
+        SetWindowLongPtrW(blank, GWLP_USERDATA, 0);
+        DestroyWindow(blank);
+    }
+    blanks_.clear();
+}
+
+// The monitors changed: the show covers the primary one again, in its new
+// size, and a black window covers each of the others as they are now.
+void SaverWindow::LayOut() {
+    const RECT primary = PrimaryMonitorRect();
+    SetWindowPos(window_, HWND_TOPMOST, primary.left, primary.top, primary.right - primary.left,
+                 primary.bottom - primary.top, SWP_NOACTIVATE);
+    DestroyBlankWindows();
+    MakeBlankWindows();
+}
+
+LRESULT CALLBACK SaverWindow::BlankWindowProc(HWND window, UINT message, WPARAM wParam,
+                                              LPARAM lParam) {
+    auto* self = reinterpret_cast<SaverWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
+    return self->OnBlankMessage(window, message, wParam, lParam);
+}
+
+LRESULT SaverWindow::OnBlankMessage(HWND blank, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_SETCURSOR:
+        SetCursor(nullptr);
+        return TRUE;
+
+    case WM_MOUSEACTIVATE:
+        return MA_NOACTIVATE;
+
+    case WM_KEYDOWN:
+    case WM_SYSKEYDOWN:
+    case WM_CLOSE:
+        Close();
+        return 0;
+
+    case WM_MOUSEMOVE:
+        if (session_) {
+            // One mouse rule for all the windows: positions in the show
+            // window's client coordinates, which are negative left of it.
+            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
+            MapWindowPoints(blank, window_, &at, 1);
+            if (session_->MouseMoved(at.x, at.y)) Close();
+        }
+        return 0;
+
+    default:
+        break;
+    }
+    return DefWindowProcW(blank, message, wParam, lParam);
+}
+
 void SaverWindow::RethrowPendingError() {
     if (pendingError_) std::rethrow_exception(std::exchange(pendingError_, nullptr));
 }
@@ -111,6 +219,9 @@ void SaverWindow::RethrowPendingError() {
 void SaverWindow::OnCreate(const CREATESTRUCTW& create) {
     ShowCursor(FALSE);
     pointerHidden_ = true;
+    // Positions and pictures are in device pixels whatever the DPI; only
+    // the caption's points follow the monitor's.
+    canvas_.SetDpi(WindowDpi(window_));
     MakeSurface(create.cx, create.cy);
     session_ = makeSession_(GeometryFor(dib_.Width(), dib_.Height()));
 }
@@ -126,9 +237,17 @@ LRESULT SaverWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
 
     case WM_DISPLAYCHANGE:
-        // The screen changed size: the window follows it.
-        SetWindowPos(window_, HWND_TOPMOST, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-                     GetSystemMetrics(SM_CYSCREEN), SWP_NOACTIVATE);
+        LayOut();
+        return 0;
+
+    case WM_DPICHANGED:
+        // The window keeps covering its monitor in device pixels, not the
+        // size the system suggests; the caption is drawn afresh in points
+        // of the new DPI.
+        canvas_.SetDpi(DpiOfMessage(wParam));
+        LayOut();
+        if (session_) session_->Resize(GeometryFor(dib_.Width(), dib_.Height()));
+        repaintAll_ = true;
         return 0;
 
     case WM_ERASEBKGND:
@@ -186,7 +305,21 @@ LRESULT SaverWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         }
         break;
 
+    case WM_QUERYENDSESSION:
+        return TRUE;  // a log-off or shut-down may go ahead
+
+    case WM_ENDSESSION:
+        // The session ends as a key press ends the show, but the system may
+        // end the process as soon as this returns: the flag is written and
+        // the pointer restored here, before the loop gets another turn.
+        if (wParam) {
+            Close();
+            Finish();
+        }
+        return 0;
+
     case WM_CLOSE:
+        // Another program's close request ends the show as a key does.
         Close();
         return 0;
 
@@ -220,6 +353,7 @@ void SaverWindow::Close() {
 }
 
 void SaverWindow::Hide() {
+    for (const HWND blank : blanks_) ShowWindow(blank, SW_HIDE);
     if (window_) ShowWindow(window_, SW_HIDE);
 }
 

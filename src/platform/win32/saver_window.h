@@ -18,10 +18,11 @@
 namespace ravelmoor::win32 {
 
 // The show's full-screen window on Win32: a black, topmost pop-up over the
-// primary screen with the pointer hidden. It draws each frame into a DIB
-// section through the core, sends the screen only what changed, runs only
-// while the program is active, and closes on any key or a real mouse
-// movement.
+// primary monitor with the pointer hidden, and a plain black one over each
+// other monitor. It draws each frame into a DIB section through the core,
+// sends the screen only what changed, runs only while the program is
+// active, and closes on any key or a real mouse movement over any of its
+// windows.
 class SaverWindow {
 public:
     // Makes the run's session once the window knows its size, inside the
@@ -36,6 +37,8 @@ public:
     SaverWindow& operator=(const SaverWindow&) = delete;
 
     HWND Handle() const { return window_; }
+    // The black windows over the monitors other than the primary one.
+    const std::vector<HWND>& BlankWindows() const { return blanks_; }
 
     // Closing ends the message loop; the window stays until destroyed.
     void Close();
@@ -62,9 +65,17 @@ public:
     void RethrowPendingError();
 
     long long TicksRun() const { return ticks_; }
+    // The DPI the caption's points are taken at: the show's monitor's.
+    int CaptionDpi() const { return canvas_.Dpi(); }
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK BlankWindowProc(HWND window, UINT message, WPARAM wParam,
+                                            LPARAM lParam);
+    LRESULT OnBlankMessage(HWND blank, UINT message, WPARAM wParam, LPARAM lParam);
+    void LayOut();
+    void MakeBlankWindows();
+    void DestroyBlankWindows();
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCreate(const CREATESTRUCTW& create);
     void MakeSurface(int width, int height);
@@ -72,7 +83,9 @@ private:
     void Present();
     void ShowPointer();
 
+    HINSTANCE instance_;
     HWND window_ = nullptr;
+    std::vector<HWND> blanks_;
     SessionFactory makeSession_;
 
     std::unique_ptr<SaverSession> session_;

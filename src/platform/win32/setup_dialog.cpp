@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/win32/about_dialog.h"
+#include "platform/win32/dpi.h"
 
 namespace ravelmoor::win32 {
 namespace {
@@ -72,21 +73,53 @@ SetupDialog::SetupDialog(HINSTANCE instance, const std::filesystem::path& settin
       openFileName_(32768, '\0') {
     picker_ = [this](const std::string& initialFolder) { return RunOpenDialog(initialFolder); };
     InitialiseCommonControls();
-    const dialog_layout::DialogLayout& layout = dialog_layout::SetupLayout();
+    // The window opens centred on the primary monitor, laid out for its DPI.
+    layout_ = std::make_unique<dialog_layout::ScaledLayout>(dialog_layout::SetupLayout(),
+                                                            PrimaryMonitorDpi());
     look::RegisterDialogClass(instance_, kClassName, &look::FormWindowProc<SetupDialog>);
-    window_ = look::CreateDialogWindow(instance_, kClassName, layout, nullptr, this);
+    window_ = look::CreateDialogWindow(instance_, kClassName, Layout(), nullptr, this);
     if (!window_) throw std::runtime_error("Unable to create the set-up window");
-    controls_ = std::make_unique<look::DialogControls>(window_, layout, &ControlId);
+    MakeControls();
+    SendMessageA(SpeedBar(), TBM_SETPOS, TRUE, SetupControls{}.speedPosition);
+    // The tab order is the order the controls were made in, the table's;
+    // it starts at the cancel button.
+    lastFocus_ = CancelButton();
+    Load();
+}
+
+void SetupDialog::MakeControls() {
+    controls_ = std::make_unique<look::DialogControls>(window_, Layout(), &ControlId,
+                                                       layout_->Dpi());
     HWND bar = SpeedBar();
     SendMessageA(bar, TBM_SETRANGE, FALSE, MAKELPARAM(kSpeedBarMin, kSpeedBarMax));
     SendMessageA(bar, TBM_SETTICFREQ, 1, 0);
     SendMessageA(bar, TBM_SETLINESIZE, 0, 1);
     SendMessageA(bar, TBM_SETPAGESIZE, 0, 2);
-    SendMessageA(bar, TBM_SETPOS, TRUE, SetupControls{}.speedPosition);
-    // The tab order is the order the controls were made in, the table's;
-    // it starts at the cancel button.
-    lastFocus_ = CancelButton();
-    Load();
+}
+
+// The controls are made afresh from the table scaled to the new DPI, with
+// what they showed and the focus where it was; the window takes the place
+// the system suggests and the scaled table's size.
+void SetupDialog::ChangeDpi(int dpi, const RECT* suggested) {
+    if (dpi <= 0 || dpi == layout_->Dpi()) return;
+    const SetupControls shown = ReadControls();
+    std::optional<Role> focusRole;
+    for (const dialog_layout::Control& control : Layout().controls) {
+        if (Control(control.role) && Control(control.role) == lastFocus_) focusRole = control.role;
+    }
+    const bool hadFocus = GetFocus() && IsChild(window_, GetFocus());
+    controls_.reset();
+    layout_ = std::make_unique<dialog_layout::ScaledLayout>(dialog_layout::SetupLayout(), dpi);
+    RECT place{};
+    GetWindowRect(window_, &place);
+    if (suggested) place = *suggested;
+    SetWindowPos(window_, nullptr, place.left, place.top, Layout().width, Layout().height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+    MakeControls();
+    ShowControls(shown);
+    lastFocus_ = focusRole ? Control(*focusRole) : CancelButton();
+    if (hadFocus) SetFocus(lastFocus_);
+    InvalidateRect(window_, nullptr, TRUE);
 }
 
 SetupDialog::~SetupDialog() {
@@ -282,6 +315,17 @@ LRESULT SetupDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
             // The system's close command: the window closes, nothing is
             // written.
             Close();
+            return 0;
+        case WM_DPICHANGED:
+            ChangeDpi(DpiOfMessage(wParam), reinterpret_cast<const RECT*>(lParam));
+            return 0;
+        case WM_QUERYENDSESSION:
+            return TRUE;  // nothing is lost: the dialog ends as Cancel
+        case WM_ENDSESSION:
+            if (wParam) {
+                Cancel();
+                if (onSessionEnd_) onSessionEnd_();
+            }
             return 0;
         default:
             break;

@@ -6,12 +6,14 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "dialogs/dialog_layout.h"
+#include "dialogs/scaled_layout.h"
 #include "dialogs/setup_logic.h"
 #include "platform/win32/dialog_look.h"
 #include "platform/win32/setup_folders.h"
@@ -19,8 +21,9 @@
 namespace ravelmoor::win32 {
 
 // The set-up dialog on Win32: native controls made from the layout table in
-// src/dialogs/dialog_layout.cpp on a black, borderless window with the gold
-// frame and title. What the handlers read, write, tick and enable is
+// src/dialogs/dialog_layout.cpp, scaled to the monitor's DPI, on a black,
+// borderless window with the gold frame and title; moved to a monitor of
+// another DPI, it is laid out again for that one. What the handlers read, write, tick and enable is
 // SetupLogic's; this class only moves it between the logic and the
 // controls and reports a refused write.
 class SetupDialog {
@@ -38,6 +41,9 @@ public:
     // Shows the window centred on the screen, active, with the focus on
     // the cancel button.
     void Show();
+
+    // The layout the window has now: the table scaled to its monitor's DPI.
+    const dialog_layout::DialogLayout& Layout() const { return layout_->Layout(); }
     bool Closed() const { return closed_; }
 
     // The window of a control of the table; nullptr for a painted one.
@@ -61,6 +67,13 @@ public:
     // The file picker; the system's open dialog unless a test puts another.
     void SetMusicPicker(MusicPicker picker) { picker_ = std::move(picker); }
 
+    // What the program does when the system ends the session, once the
+    // dialog has closed as Cancel closes it: the system may end the process
+    // as soon as the window has been told.
+    void SetOnSessionEnd(std::function<void()> onSessionEnd) {
+        onSessionEnd_ = std::move(onSessionEnd);
+    }
+
     SetupControls ReadControls() const;
     void ShowControls(const SetupControls& controls);
 
@@ -80,6 +93,8 @@ private:
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void Load();
     void Close();
+    void MakeControls();
+    void ChangeDpi(int dpi, const RECT* suggested);
     void Paint();
     std::optional<std::string> RunOpenDialog(const std::string& initialFolder);
     template <typename Handler>
@@ -91,8 +106,10 @@ private:
     bool closed_ = false;
     HWND lastFocus_ = nullptr;
     SetupLogic logic_;
+    std::unique_ptr<dialog_layout::ScaledLayout> layout_;
     std::unique_ptr<dialog_look::DialogControls> controls_;
     MusicPicker picker_;
+    std::function<void()> onSessionEnd_;
     // What the open dialog offers again at the next click while the window
     // is open: the file last chosen and the filter entry last used.
     std::vector<char> openFileName_;

@@ -13,7 +13,7 @@ int Length(std::string_view text) {
 
 }  // namespace
 
-int FontHeightAt96Dpi(int pointSize) { return -MulDiv(pointSize, 96, 72); }
+int FontHeightAtDpi(int pointSize, int dpi) { return -MulDiv(pointSize, dpi, 72); }
 
 GdiTextCanvas::GdiTextCanvas() : measureDc_(CreateCompatibleDC(nullptr)) {}
 
@@ -79,6 +79,12 @@ void GdiTextCanvas::End() {
     surface_ = nullptr;
 }
 
+void GdiTextCanvas::SetDpi(int dpi) {
+    if (dpi <= 0 || dpi == dpi_) return;
+    dpi_ = dpi;
+    currentFont_.reset();  // the next SetFont makes the font afresh
+}
+
 void GdiTextCanvas::SetBrushClear(bool clear) {
     brushClear_ = clear;
     ApplyState(drawDc_);
@@ -87,7 +93,7 @@ void GdiTextCanvas::SetBrushClear(bool clear) {
 void GdiTextCanvas::SetFont(const FontSpec& font) {
     // Fonts are costly to make; the caption asks for the same one every frame.
     if (currentFont_ == font && font_) return;
-    const HFONT made = CreateFontA(FontHeightAt96Dpi(font.pointSize), 0, 0, 0,
+    const HFONT made = CreateFontA(FontHeightAtDpi(font.pointSize, dpi_), 0, 0, 0,
                                    font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
                                    DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
                                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_ROMAN, font.name.c_str());

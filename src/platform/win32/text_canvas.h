@@ -16,8 +16,9 @@ namespace ravelmoor::win32 {
 // The text canvas on GDI. On the window's own DIB section it writes with
 // TextOutA straight into the surface's memory; any other surface is copied
 // into a DIB section of its own for the frame and back when it ends.
-// Point sizes are taken at 96 dots per inch, the dpi the layout was made
-// for, so a 12-point caption is 16 pixels high on every screen.
+// Point sizes are taken at the DPI of the monitor the show is on (96
+// unless told), so a 12-point caption is 16 pixels high at 96 DPI and 24
+// at 144.
 class GdiTextCanvas : public TextCanvas {
 public:
     GdiTextCanvas();
@@ -27,6 +28,11 @@ public:
 
     // The DIB section that frames are normally drawn on.
     void SetTarget(DibSurface* target) { target_ = target; }
+
+    // The pixels per inch that point sizes are taken at; the font of the
+    // next SetFont follows it.
+    void SetDpi(int dpi);
+    int Dpi() const { return dpi_; }
 
     void Begin(Surface& surface) override;
     void End() override;
@@ -57,12 +63,13 @@ private:
 
     std::optional<FontSpec> currentFont_;
     HFONT font_ = nullptr;
+    int dpi_ = 96;
     bool brushClear_ = true;
     ColourRef colour_ = 0;
 };
 
 // The font height for CreateFont: negative, so it is the em height in
-// pixels, of a point size at 96 dots per inch.
-int FontHeightAt96Dpi(int pointSize);
+// pixels, of a point size at `dpi` dots per inch.
+int FontHeightAtDpi(int pointSize, int dpi);
 
 }  // namespace ravelmoor::win32

@@ -1,0 +1,37 @@
+// What another program or the system sends the saver's windows, for the
+// tests under Wine: a close request, or a session's end.
+//   window_message.exe CLASS close       posts WM_CLOSE to the window
+//   window_message.exe CLASS endsession  sends WM_QUERYENDSESSION, then
+//                                        WM_ENDSESSION (the user logs off)
+// Exit codes: 0 done, 1 wrong arguments, 2 no such window, 3 the window
+// refused the session's end.
+#include <windows.h>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: window_message CLASS close|endsession\n");
+        return 1;
+    }
+    const HWND window = FindWindowA(argv[1], nullptr);
+    if (!window) {
+        std::fprintf(stderr, "no window of class %s\n", argv[1]);
+        return 2;
+    }
+    if (std::strcmp(argv[2], "close") == 0) {
+        return PostMessageA(window, WM_CLOSE, 0, 0) ? 0 : 2;
+    }
+    if (std::strcmp(argv[2], "endsession") == 0) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutA(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
+                            10000, &answer);
+        if (!answer) return 3;
+        SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
+                            10000, nullptr);
+        return 0;
+    }
+    std::fprintf(stderr, "unknown message %s\n", argv[2]);
+    return 1;
+}
