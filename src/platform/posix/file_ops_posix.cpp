@@ -151,19 +151,23 @@ bool WriteNewFileDurably(const std::filesystem::path& path, std::string_view byt
     const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0) return false;
     struct stat old {};
+    bool ok = true;
     if (::stat(replacing.c_str(), &old) == 0) {
         // The owner first: changing it can clear set-id bits that the mode
         // then puts back. Only root may give a file away, and a user may
         // only pick among their own groups; where that is refused the new
         // file keeps this user's ids, as a copy made by hand would.
         if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            if (::fchown(fd, old.st_uid, old.st_gid) != 0) {
-                (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
+            if (::fchown(fd, old.st_uid, old.st_gid) != 0 &&
+                ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+                // Neither could be kept; the file is this user's now.
             }
         }
-        (void)::fchmod(fd, old.st_mode & 07777);
+        // A new file that could not take the old one's mode would quietly
+        // widen or narrow who may read the settings: no write then.
+        ok = ::fchmod(fd, old.st_mode & 07777) == 0;
     }
-    bool ok = WriteAll(fd, bytes);
+    ok = ok && WriteAll(fd, bytes);
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     return ok;
