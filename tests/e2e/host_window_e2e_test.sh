@@ -97,6 +97,23 @@ kill "$host2_pid"
 wait_until 5 gone "$guest2" || fail "the copy outlived its window"
 [ "$(exit_code_of "$guest2")" = 0 ] || fail "the copy ended with an error when its window went"
 
+echo "--- the host window goes while the copy is still starting: it ends all the same"
+# A preview closed at once. Each delay lands in another stage of the start;
+# a window gone before the copy looked at it is refused (code 2).
+for delay in 0.05 0.08 0.1 0.12 0.15 0.2 0.3; do
+  open_host 200x150+700+300 host5 host5_pid
+  start_guest guest5 -window-id "$host5"
+  sleep "$delay"
+  kill "$host5_pid"
+  if wait_until 3 gone "$guest5"; then
+    rc=$(exit_code_of "$guest5")
+    [ "$rc" = 0 ] || [ "$rc" = 2 ] || fail "the copy ended with $rc when its window went after ${delay} s"
+  else
+    fail "the copy outlived a window that went ${delay} s after it started"
+    kill -TERM "$guest5" 2>/dev/null || true
+  fi
+done
+
 echo "--- music only with --music, from the settings file's FILE, whatever PLAY says"
 # SDL's disk driver writes what would be played into a file.
 audible() { [ -s "$1" ] && [ "$(od -An -v -td2 -w2 "$1" | awk '$1 > 10000 || $1 < -10000' | head -c1)" ]; }

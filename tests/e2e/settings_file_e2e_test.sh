@@ -57,4 +57,25 @@ for entry in "${cases[@]}"; do
   [ "$(ls -A "${path%/*}")" = RAVELMOOR.INI ] || fail "files were left beside the $kind: $(ls -A "${path%/*}")"
 done
 
+echo "--- a host's SIGTERM while the error box waits: the box goes, code 1"
+config=$work/config-read-only
+path=$config/ravelmoor/RAVELMOOR.INI
+mkdir -p "${path%/*}"
+printf '[GRAPHICS]\nSPEED=3\n' >"$path"
+chmod 444 "$path"
+XDG_CONFIG_HOME=$config "$saver" /s >"$work/error-read-only.log" 2>&1 &
+pid=$!
+pids+=("$pid")
+sleep 0.5
+if wait_until 15 box_shown; then
+  grep -qF "Unable to write to $path" "$work/error-read-only.log" \
+    || fail "stderr lacks the write error: $(cat "$work/error-read-only.log")"
+  kill -TERM "$pid"
+  wait_until 1 gone "$pid" || fail "SIGTERM did not end the program while its error box was up"
+  [ "$(exit_code_of "$pid")" = 1 ] || fail "the program did not end with code 1"
+else
+  fail "no error box for a read-only settings file"
+fi
+[ "$(cat "$path")" = "$(printf '[GRAPHICS]\nSPEED=3')" ] || fail "the read-only file was changed"
+
 finish_checks "settings file"

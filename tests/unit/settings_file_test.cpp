@@ -234,6 +234,22 @@ TEST(SettingsFile, WriteThroughLinksReplacesTheTargetAndKeepsTheLinks) {
                             std::filesystem::directory_iterator()),
               1);
 
+    // A relative link with "..", reached through a folder that is itself a
+    // link: ".." is taken where the kernel takes it, in the real folder.
+    std::filesystem::create_directories(dir.path() / "dot" / "ravelmoor");
+    std::filesystem::create_directories(dir.path() / "dot" / "common");
+    std::filesystem::create_directory_symlink(dir.path() / "dot" / "ravelmoor",
+                                              dir.path() / "config" / "linked");
+    const auto shared = dir.path() / "dot" / "common" / "RAVELMOOR.INI";
+    WriteWholeFile(shared, "[GRAPHICS]\nSPEED=3\n");
+    std::filesystem::create_symlink("../common/RAVELMOOR.INI",
+                                    dir.path() / "dot" / "ravelmoor" / "RAVELMOOR.INI");
+    SettingsFile throughFolder(dir.path() / "config" / "linked" / "RAVELMOOR.INI");
+    throughFolder.WriteInteger("GRAPHICS", "SPEED", 6);
+    EXPECT_EQ(ReadWholeFile(shared), "[GRAPHICS]\nSPEED=6\n");
+    EXPECT_EQ(throughFolder.ReadInteger("GRAPHICS", "SPEED", 10), 6);
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "config" / "common"));
+
     // A link whose file is not there yet makes that file.
     const auto later = dir.path() / "dotfiles" / "later.ini";
     const auto dangling = dir.path() / "config" / "LATER.INI";

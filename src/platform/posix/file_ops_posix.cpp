@@ -134,7 +134,9 @@ std::filesystem::path FollowLinks(const std::filesystem::path& path) {
         if (ec) break;
         current = target.is_absolute() ? target : current.parent_path() / target;
     }
-    return current.lexically_normal();
+    // Not normalised: "dir/.." is where the kernel says it is, which is not
+    // the folder holding dir when dir is a link itself.
+    return current;
 }
 
 bool IsWriteProtected(const std::filesystem::path& path) {

@@ -74,7 +74,11 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
         if (host->IsRoot()) window.lower();
 
         QuitSignals quitSignals([&app] { app.quit(); });
-        host->Watch([&window](QSize size) { window.FollowHost(size); }, [&app] { app.quit(); });
+        // Queued: the host may have destroyed its window while the run was
+        // starting, and a quit before the event loop runs would be lost.
+        host->Watch([&window](QSize size) { window.FollowHost(size); }, [&app] {
+            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
+        });
         app.exec();
         window.Finish();
         window.destroy();

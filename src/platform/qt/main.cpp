@@ -119,6 +119,9 @@ void ShowLastResortError(const char* message, bool canShowBox) {
     char* argv[] = {name, nullptr};
     std::unique_ptr<QApplication> own;
     if (!QApplication::instance()) own = std::make_unique<QApplication>(argc, argv);
+    // A host or the session's end may stop the program while the box waits
+    // for a click: the box goes and the program ends with its error code.
+    QuitSignals closeBox([] { QCoreApplication::exit(1); });
     QMessageBox::critical(nullptr, QStringLiteral("Ravelmoor"), QString::fromLocal8Bit(message));
 }
 
@@ -208,6 +211,11 @@ int main(int argc, char** argv) {
         RunProgram(settings, platform);
         windows.Destroy();
     } catch (const std::exception& error) {
+        // The black covers and the hidden pointer would hide the box.
+        try {
+            windows.Destroy();
+        } catch (...) {
+        }
         ShowLastResortError(error.what(), app != nullptr || DisplayAvailable());
         return 1;
     }

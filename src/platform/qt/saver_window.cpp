@@ -86,6 +86,8 @@ void SaverWindow::PlaceOnPrimaryScreen() {
     // screen, so it takes the screen's geometry before it is shown.
     QScreen* primary = QGuiApplication::primaryScreen();
     if (!primary) return;
+    connect(primary, &QScreen::geometryChanged, this, &SaverWindow::PlaceOnPrimaryScreen,
+            Qt::UniqueConnection);
     setScreen(primary);
     setGeometry(primary->geometry());
 }

@@ -72,6 +72,9 @@ void ScreenCovers::Follow() {
         it = keep ? std::next(it) : windows_.erase(it);
     }
     for (QScreen* screen : screens) {
+        // A monitor given a new mode or position keeps its screen object.
+        connect(screen, &QScreen::geometryChanged, this, &ScreenCovers::Follow,
+                Qt::UniqueConnection);
         if (screen != primary && !windows_.contains(screen)) {
             windows_.emplace(screen, std::make_unique<BlackWindow>(screen, owner_, input_));
         }
