@@ -132,6 +132,19 @@ TEST_F(SaverWindows, ThePointerIsHiddenOverEveryWindow) {
     }
 }
 
+// An error box after the show must not come up without a pointer.
+TEST_F(SaverWindows, HidingTheWindowsBringsThePointerBack) {
+    CURSORINFO before{};
+    before.cbSize = sizeof before;
+    ASSERT_TRUE(GetCursorInfo(&before));
+    EXPECT_FALSE(before.flags & CURSOR_SHOWING);
+    saver_->Hide();
+    CURSORINFO after{};
+    after.cbSize = sizeof after;
+    ASSERT_TRUE(GetCursorInfo(&after));
+    EXPECT_TRUE(after.flags & CURSOR_SHOWING);
+}
+
 // Positions over a black window count in the show window's coordinates:
 // a move over the show that is vertical from the first position seen over
 // the black window keeps the show, a diagonal one over the black window

@@ -106,6 +106,19 @@ TEST_F(SetupWindow, ANewDpiLaysTheWindowOutAgainFromTheScaledTable) {
     }
 }
 
+// Enter presses the focused button: a move to another monitor must not
+// hand the focus from OK back to the button focused long before.
+TEST_F(SetupWindow, ANewDpiKeepsTheFocusOnTheControlThatHasIt) {
+    auto dialog = Make();
+    dialog->Show();
+    SetFocus(dialog->OkButton());
+    ASSERT_EQ(GetFocus(), dialog->OkButton());
+    RECT suggested{40, 30, 40 + 519, 30 + 383};
+    SendMessageA(dialog->Handle(), WM_DPICHANGED, MAKEWPARAM(144, 144),
+                 reinterpret_cast<LPARAM>(&suggested));
+    EXPECT_EQ(GetFocus(), dialog->OkButton());
+}
+
 TEST_F(SetupWindow, TheSelectMusicButtonShowsTheTablesHint) {
     auto dialog = Make();
     ASSERT_NE(dialog->SelectMusicHint(), nullptr);

@@ -2,6 +2,8 @@
 
 #include "platform/win32/dpi.h"
 
+#include <stdexcept>
+
 namespace ravelmoor::win32 {
 namespace {
 
@@ -20,7 +22,7 @@ AboutDialog::AboutDialog(HINSTANCE instance, HWND owner) : owner_(owner) {
         dialog_layout::AboutLayout(), owner ? WindowDpi(owner) : PrimaryMonitorDpi());
     look::RegisterDialogClass(instance, kClassName, &look::FormWindowProc<AboutDialog>);
     window_ = look::CreateDialogWindow(instance, kClassName, Layout(), owner, this);
-    if (!window_) return;
+    if (!window_) throw std::runtime_error("Unable to create the About dialog");
     // The frame, the title, the labels and the logo are painted; the links
     // and the button are windows above them. The button is the only
     // control that takes the focus, and Escape (IDCANCEL) presses it too.

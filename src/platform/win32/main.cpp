@@ -36,6 +36,19 @@ struct Windows {
     }
 };
 
+// The last resort: no window has caught the error, so the program says
+// what it was and ends with code 1.
+void ShowLastResortError(Windows& windows, const char* message) {
+    if (windows.saver) windows.saver->Hide();
+    if (windows.setup) ShowWindow(windows.setup->Handle(), SW_HIDE);
+    // A window that failed has already asked the loop to end; that request
+    // would close the box the moment it opens.
+    MSG pending;
+    while (PeekMessageW(&pending, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    MessageBoxA(nullptr, message, "Ravelmoor", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
 int Run(HINSTANCE instance) {
     Windows windows;
     try {
@@ -72,15 +85,10 @@ int Run(HINSTANCE instance) {
         RunProgram(settings, platform);
         windows.Destroy();
     } catch (const std::exception& error) {
-        // The last resort: no window has caught the error, so the program
-        // says what it was and ends with code 1.
-        if (windows.saver) windows.saver->Hide();
-        if (windows.setup) ShowWindow(windows.setup->Handle(), SW_HIDE);
-        MessageBoxA(nullptr, error.what(), "Ravelmoor", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+        ShowLastResortError(windows, error.what());
         return 1;
     } catch (...) {
-        if (windows.saver) windows.saver->Hide();
-        MessageBoxA(nullptr, "Unknown error", "Ravelmoor", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+        ShowLastResortError(windows, "Unknown error");
         return 1;
     }
     return 0;

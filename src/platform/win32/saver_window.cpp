@@ -355,6 +355,8 @@ void SaverWindow::Close() {
 void SaverWindow::Hide() {
     for (const HWND blank : blanks_) ShowWindow(blank, SW_HIDE);
     if (window_) ShowWindow(window_, SW_HIDE);
+    // Whatever comes after the show (an error box) needs the pointer.
+    ShowPointer();
 }
 
 void SaverWindow::Finish() {

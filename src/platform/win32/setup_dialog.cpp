@@ -103,11 +103,15 @@ void SetupDialog::MakeControls() {
 void SetupDialog::ChangeDpi(int dpi, const RECT* suggested) {
     if (dpi <= 0 || dpi == layout_->Dpi()) return;
     const SetupControls shown = ReadControls();
+    // The control that has the focus now, when the dialog has it: the one
+    // remembered at the last deactivation may be long out of date, and Enter
+    // presses whichever button ends up focused.
+    const bool hadFocus = GetFocus() && IsChild(window_, GetFocus());
+    const HWND focused = hadFocus ? GetFocus() : lastFocus_;
     std::optional<Role> focusRole;
     for (const dialog_layout::Control& control : Layout().controls) {
-        if (Control(control.role) && Control(control.role) == lastFocus_) focusRole = control.role;
+        if (Control(control.role) && Control(control.role) == focused) focusRole = control.role;
     }
-    const bool hadFocus = GetFocus() && IsChild(window_, GetFocus());
     controls_.reset();
     layout_ = std::make_unique<dialog_layout::ScaledLayout>(dialog_layout::SetupLayout(), dpi);
     RECT place{};
