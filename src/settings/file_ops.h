@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -36,6 +37,39 @@ enum class FileReadOutcome {
     kDenied,      // no permission to read it
     kUnreadable,  // any other failure
 };
+
+// The size rule of every platform's ReadSmallRegularFile, for a file that
+// says it holds `size` bytes: `readSome(buffer, room)` reads into the
+// buffer and gives the bytes read, 0 at the end, below 0 on an error. The
+// buffer has room for one byte more than the file holds and grows while
+// bytes keep coming, up to one past the limit: a file that grew since its
+// size was taken is read whole or refused as too large, never cut.
+template <class ReadSome>
+FileReadOutcome ReadAtMost(unsigned long long size, std::size_t limit, std::string& text,
+                           ReadSome readSome) {
+    text.clear();
+    if (size > limit) return FileReadOutcome::kTooLarge;
+    text.resize(static_cast<std::size_t>(size) + 1);
+    std::size_t got = 0;
+    for (;;) {
+        const long long n = readSome(text.data() + got, text.size() - got);
+        if (n < 0) {
+            text.clear();
+            return FileReadOutcome::kUnreadable;
+        }
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+        if (got == text.size()) {
+            if (got > limit) {
+                text.clear();
+                return FileReadOutcome::kTooLarge;
+            }
+            text.resize(std::min(text.size() * 2, limit + 1));
+        }
+    }
+    text.resize(got);
+    return FileReadOutcome::kRead;
+}
 
 // Reads the whole file into `text` when it is a regular file of at most
 // `limit` bytes. It never waits: a pipe with no writer, a device that never

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 
@@ -96,30 +95,14 @@ FileReadOutcome ReadSmallRegularFile(const std::filesystem::path& path, std::siz
         outcome = FileReadOutcome::kFolder;
     } else if (!S_ISREG(info.st_mode)) {
         outcome = FileReadOutcome::kNotAFile;
-    } else if (static_cast<unsigned long long>(info.st_size) > limit) {
-        outcome = FileReadOutcome::kTooLarge;
     } else {
-        // Room for one byte more than the file holds, grown while it keeps
-        // coming, to one past the limit: a file that grew since fstat is
-        // read whole or refused as too large, never cut.
-        text.resize(static_cast<std::size_t>(info.st_size) + 1);
-        std::size_t got = 0;
-        for (;;) {
-            const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-            if (n < 0 && errno == EINTR) continue;
-            if (n < 0) {
-                outcome = FileReadOutcome::kUnreadable;
-                break;
-            }
-            if (n == 0) break;
-            got += static_cast<std::size_t>(n);
-            if (got == text.size()) {
-                if (got > limit) break;
-                text.resize(std::min(text.size() * 2, limit + 1));
-            }
-        }
-        if (outcome == FileReadOutcome::kRead && got > limit) outcome = FileReadOutcome::kTooLarge;
-        text.resize(outcome == FileReadOutcome::kRead ? got : 0);
+        outcome = ReadAtMost(static_cast<unsigned long long>(info.st_size), limit, text,
+                             [fd](char* buffer, std::size_t room) -> long long {
+                                 for (;;) {
+                                     const ssize_t n = ::read(fd, buffer, room);
+                                     if (n >= 0 || errno != EINTR) return n;
+                                 }
+                             });
     }
     ::close(fd);
     return outcome;

@@ -122,30 +122,15 @@ FileReadOutcome ReadSmallRegularFile(const std::filesystem::path& path, std::siz
         outcome = FileReadOutcome::kNotAFile;  // a console, a pipe, a device
     } else if (!GetFileSizeEx(file, &size)) {
         outcome = FileReadOutcome::kUnreadable;
-    } else if (static_cast<unsigned long long>(size.QuadPart) > limit) {
-        outcome = FileReadOutcome::kTooLarge;
     } else {
-        // Room for one byte more than the file holds, grown while it keeps
-        // coming, to one past the limit: a file that grew meanwhile is read
-        // whole or refused as too large, never cut.
-        text.resize(static_cast<std::size_t>(size.QuadPart) + 1);
-        std::size_t got = 0;
-        for (;;) {
-            const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(text.size() - got, 1 << 20));
-            DWORD read = 0;
-            if (!ReadFile(file, text.data() + got, chunk, &read, nullptr)) {
-                outcome = FileReadOutcome::kUnreadable;
-                break;
-            }
-            if (read == 0) break;
-            got += read;
-            if (got == text.size()) {
-                if (got > limit) break;
-                text.resize(std::min(text.size() * 2, limit + 1));
-            }
-        }
-        if (outcome == FileReadOutcome::kRead && got > limit) outcome = FileReadOutcome::kTooLarge;
-        text.resize(outcome == FileReadOutcome::kRead ? got : 0);
+        outcome = ReadAtMost(static_cast<unsigned long long>(size.QuadPart), limit, text,
+                             [file](char* buffer, std::size_t room) -> long long {
+                                 const DWORD chunk =
+                                     static_cast<DWORD>(std::min<std::size_t>(room, 1 << 20));
+                                 DWORD read = 0;
+                                 if (!ReadFile(file, buffer, chunk, &read, nullptr)) return -1;
+                                 return read;
+                             });
     }
     CloseHandle(file);
     return outcome;
