@@ -97,19 +97,12 @@ int AboutDialog::ShowModal() {
     return modalResult_;
 }
 
-void AboutDialog::Paint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window_, &ps);
-    controls_->Paint(dc);
-    EndPaint(window_, &ps);
-}
-
 LRESULT AboutDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // Until the controls stand, the window is plain.
     if (!controls_) return DefWindowProcA(window_, message, wParam, lParam);
     switch (message) {
         case WM_PAINT:
-            Paint();
+            controls_->Paint(window_);
             return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:

@@ -53,7 +53,6 @@ private:
     void ChangeDpi(int dpi, const RECT* suggested);
     friend LRESULT CALLBACK dialog_look::FormWindowProc<AboutDialog>(HWND, UINT, WPARAM, LPARAM);
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
-    void Paint();
 
     HWND window_ = nullptr;
     HWND owner_ = nullptr;

@@ -341,8 +341,11 @@ void DialogControls::PaintControl(HDC dc, const Made& made) const {
     }
 }
 
-void DialogControls::Paint(HDC dc) const {
+void DialogControls::Paint(HWND dialog) const {
+    PAINTSTRUCT ps;
+    const HDC dc = BeginPaint(dialog, &ps);
     for (const Made& made : made_) PaintControl(dc, made);
+    EndPaint(dialog, &ps);
 }
 
 LRESULT DialogControls::ControlColours(WPARAM deviceContext) const {

@@ -98,8 +98,9 @@ public:
     // The tooltip that shows a control's hint, if it has one.
     HWND Hint(dialog_layout::ControlRole role) const;
 
-    // Paints the painted controls, in the table's order.
-    void Paint(HDC dc) const;
+    // Answers the dialog window's WM_PAINT: the painted controls, in the
+    // table's order.
+    void Paint(HWND dialog) const;
     // The answer to WM_CTLCOLORSTATIC and WM_CTLCOLORBTN: the table's text
     // colour on its background.
     LRESULT ControlColours(WPARAM deviceContext) const;

@@ -240,19 +240,12 @@ std::optional<std::string> SetupDialog::RunOpenDialog(const std::string& initial
     return std::string(openFileName_.data());
 }
 
-void SetupDialog::Paint() {
-    PAINTSTRUCT ps;
-    HDC dc = BeginPaint(window_, &ps);
-    controls_->Paint(dc);
-    EndPaint(window_, &ps);
-}
-
 LRESULT SetupDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // Until the controls stand, the window is plain.
     if (!controls_) return DefWindowProcA(window_, message, wParam, lParam);
     switch (message) {
         case WM_PAINT:
-            Paint();
+            controls_->Paint(window_);
             return 0;
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLORBTN:

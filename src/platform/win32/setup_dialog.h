@@ -95,7 +95,6 @@ private:
     void Close();
     void MakeControls();
     void ChangeDpi(int dpi, const RECT* suggested);
-    void Paint();
     std::optional<std::string> RunOpenDialog(const std::string& initialFolder);
     template <typename Handler>
     void RunHandler(Handler&& handler);
