@@ -17,18 +17,7 @@ source "$here/wine_session.sh"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 desktop='HKCU\Control Panel\Desktop'
-work=$(mktemp -d)
-pids=()
-failures=0
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  timeout 30 wineserver -k 2>/dev/null || true
-  timeout 60 wine reg delete "$desktop" /v LogPixels /f >/dev/null 2>&1 || true
-  timeout 30 wineserver -k 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_wine_checks "$desktop" LogPixels
 
 appdata=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming
 ini=$appdata/Ravelmoor/RAVELMOOR.INI

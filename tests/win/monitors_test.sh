@@ -16,18 +16,7 @@ source "$here/wine_session.sh"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
 x11_driver='HKCU\Software\Wine\X11 Driver'
-work=$(mktemp -d)
-pids=()
-failures=0
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  timeout 30 wineserver -k 2>/dev/null || true
-  timeout 60 wine reg delete "$x11_driver" /v UseXRandR /f >/dev/null 2>&1 || true
-  timeout 30 wineserver -k 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_wine_checks "$x11_driver" UseXRandR
 
 window_tests=$(dirname "$scr")/tests/win/ravelmoor_win_dialog_tests.exe
 appdata=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming

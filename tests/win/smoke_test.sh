@@ -14,15 +14,7 @@ source "$here/wine_session.sh"
 : "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
-  timeout 30 wineserver -k 2>/dev/null || true
-  stop_xvfb
-  rm -rf "$work"
-}
-trap cleanup EXIT
+begin_wine_checks
 
 # Sound goes to ALSA's file plugin: what the program plays lands in a file,
 # so the test can hear it without a sound card. Wine reads this from $HOME.
@@ -39,7 +31,6 @@ rm -rf "$appdata/Ravelmoor"
 music_dir=$WINEPREFIX/drive_c/music
 mkdir -p "$music_dir"
 
-failures=0
 # The bytes of the sound file other than zero: silence is all zeros.
 sound_bytes() { [ -f "$sound" ] && tr -d '\000' <"$sound" | head -c 100000 | wc -c || echo 0; }
 has_sound() { [ "$(sound_bytes)" -gt 0 ]; }

@@ -1,7 +1,31 @@
 # Shared by the tests that run the Windows screen saver under Wine on an X
 # display: starting it (again when Wine gave up before it began), its
 # windows, its running flag. Source it after tests/e2e/xvfb_session.sh;
-# the script sets $scr (the .scr), $work, $pids and $ini.
+# the script sets $scr (the .scr) and $ini, and calls begin_wine_checks.
+
+# begin_wine_checks [REGISTRY_KEY VALUE_NAME]: a temporary $work, $pids
+# killed, Wine's server and Xvfb ended on exit, and $failures counted. A
+# value the test sets in the shared prefix is named here and deleted on
+# exit, so the next test finds the prefix as it was.
+begin_wine_checks() {
+  work=$(mktemp -d)
+  pids=()
+  failures=0
+  reset_key=${1:-}
+  reset_value=${2:-}
+  trap end_wine_checks EXIT
+}
+end_wine_checks() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  timeout 30 wineserver -k 2>/dev/null || true
+  if [ -n "$reset_key" ]; then
+    timeout 60 wine reg delete "$reset_key" /v "$reset_value" /f >/dev/null 2>&1 || true
+    timeout 30 wineserver -k 2>/dev/null || true
+  fi
+  stop_xvfb
+  rm -rf "$work"
+}
 running_flag() { tr -d '\r' <"$ini" | sed -n 's/^IS_RUNNING=//p'; }
 saver_windows() { xdotool search --onlyvisible --name '^Ravelmoor$' 2>/dev/null | wc -l; }
 has_saver_window() { [ "$(saver_windows)" -ge 1 ]; }
