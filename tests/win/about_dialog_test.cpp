@@ -52,14 +52,19 @@ TEST_F(AboutWindow, IsAHiddenWindowOfTheTablesSizeAndTitleOwnedByItsCaller) {
     EXPECT_EQ(GetDlgCtrlID(about.OkButton()), IDOK);
 }
 
-TEST_F(AboutWindow, EveryControlIsWhatTheTableMakesIt) {
-    AboutDialog about(GetModuleHandleA(nullptr), owner_);
-    for (const dialog_layout::Control& control : dialog_layout::AboutLayout().controls) {
+// Every control of the window as `layout` has it, the links included.
+void ExpectAsTheLayout(const AboutDialog& about, const dialog_layout::DialogLayout& layout) {
+    for (const dialog_layout::Control& control : layout.controls) {
         const win32::HyperlinkLabel* link = control.role == Role::WebsiteLink ? about.WebsiteLink()
                                             : control.role == Role::EmailLink ? about.EmailLink()
                                                                               : nullptr;
         win_tests::ExpectAsTheTable(about.Handle(), about.Control(control.role), link, control);
     }
+}
+
+TEST_F(AboutWindow, EveryControlIsWhatTheTableMakesIt) {
+    AboutDialog about(GetModuleHandleA(nullptr), owner_);
+    ExpectAsTheLayout(about, dialog_layout::AboutLayout());
 }
 
 TEST_F(AboutWindow, ANewDpiLaysTheWindowOutAgainFromTheScaledTable) {
@@ -72,12 +77,7 @@ TEST_F(AboutWindow, ANewDpiLaysTheWindowOutAgainFromTheScaledTable) {
     GetClientRect(about.Handle(), &client);
     EXPECT_EQ(client.right, 519);
     EXPECT_EQ(client.bottom, 383);
-    for (const dialog_layout::Control& control : expected.Layout().controls) {
-        const win32::HyperlinkLabel* link = control.role == Role::WebsiteLink ? about.WebsiteLink()
-                                            : control.role == Role::EmailLink ? about.EmailLink()
-                                                                              : nullptr;
-        win_tests::ExpectAsTheTable(about.Handle(), about.Control(control.role), link, control);
-    }
+    ExpectAsTheLayout(about, expected.Layout());
 }
 
 TEST_F(AboutWindow, TheLinksOpenTheBuildsAddresses) {
