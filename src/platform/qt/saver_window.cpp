@@ -68,7 +68,7 @@ SaverWindow::SaverWindow(SaverSession& session, SaverWindowRole role)
     setTitle(QStringLiteral("Ravelmoor"));
 
     if (primary && primary->refreshRate() >= 1.0) {
-        frameNanoseconds_ = static_cast<qint64>(1e9 / primary->refreshRate());
+        schedule_.SetFrameNanoseconds(static_cast<qint64>(1e9 / primary->refreshRate()));
     }
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
@@ -119,7 +119,7 @@ void SaverWindow::FollowHost(QSize hostSize) {
 
 void SaverWindow::StartTicking() {
     clock_.start();
-    nextTickAt_ = 0;
+    schedule_.Start(0);
     ScheduleNextTick();
 }
 
@@ -180,33 +180,16 @@ void SaverWindow::MakeSurface() {
 void SaverWindow::ScheduleNextTick() {
     if (finished_ || !clock_.isValid()) return;
     const qint64 now = clock_.nsecsElapsed();
-    // Keep to a fixed grid of frame times; after a stall start afresh
-    // rather than running frames back to back to catch up.
-    nextTickAt_ += frameNanoseconds_;
-    if (nextTickAt_ < now) nextTickAt_ = now;
-    // Most of the show stands still (the pause after the title, every
-    // hold). Ticks that would leave the screen as it is are slept through
-    // and run at once when the next frame that differs is due, so a still
-    // show costs one wake a second instead of one a frame. Input, exposure
-    // and resizing still arrive as events.
-    sleptTicks_ = CanDraw() ? session_.UnchangedTicksAhead(kMostTicksSleptThrough) : 0;
-    nextTickAt_ += sleptTicks_ * frameNanoseconds_;
-    const qint64 waitMs = (nextTickAt_ - now) / 1'000'000;
-    timer_.start(static_cast<int>(std::max<qint64>(0, waitMs)));
+    schedule_.PlanNext(now, CanDraw() ? session_.UnchangedTicksAhead(
+                                            TickSchedule::kMostTicksSleptThrough)
+                                      : 0);
+    timer_.start(static_cast<int>(schedule_.WaitFrom(now) / 1'000'000));
 }
 
 bool SaverWindow::EndSleep() {
-    if (sleptTicks_ == 0 || !timer_.isActive()) return false;
+    if (schedule_.SleptTicks() == 0 || !timer_.isActive()) return false;
     timer_.stop();
-    // The ticks slept through are due one frame apart, the last one frame
-    // before the wake; those whose time has come are run now.
-    const qint64 firstDue = nextTickAt_ - sleptTicks_ * frameNanoseconds_;
-    const qint64 now = clock_.nsecsElapsed();
-    const qint64 due = now < firstDue ? 0 : std::min<qint64>(sleptTicks_, (now - firstDue) / frameNanoseconds_ + 1);
-    session_.SkipUnchangedTicks(static_cast<int>(due));
-    ticks_ += due;
-    nextTickAt_ = firstDue + (due - 1) * frameNanoseconds_;
-    sleptTicks_ = 0;
+    session_.SkipUnchangedTicks(schedule_.CutSleepShort(clock_.nsecsElapsed()));
     return true;
 }
 
@@ -216,15 +199,10 @@ void SaverWindow::Tick() {
         EndSleep();
         return;  // resumes on activation
     }
-    if (sleptTicks_ > 0) {
-        session_.SkipUnchangedTicks(sleptTicks_);
-        ticks_ += sleptTicks_;
-        sleptTicks_ = 0;
-    }
+    session_.SkipUnchangedTicks(schedule_.TakeSleptTicks());
     if (CanDraw()) {
         // An unchanged frame sends nothing, unless the window lost what it showed.
         if (session_.Tick(surface_, canvas_) || repaintAll_) Present();
-        ++ticks_;
     }
     ScheduleNextTick();
 }
@@ -269,7 +247,7 @@ void SaverWindow::exposeEvent(QExposeEvent*) {
         repaintAll_ = true;
         if (!timer_.isActive()) {
             ScheduleNextTick();
-        } else if (sleptTicks_ > 0) {
+        } else if (schedule_.SleptTicks() > 0) {
             Present();  // the surface holds the frame of every tick slept through
         }
     }

@@ -11,6 +11,7 @@
 #include "platform/qt/screen_covers.h"
 #include "platform/qt/text_canvas.h"
 #include "saver/saver_session.h"
+#include "saver/tick_schedule.h"
 
 namespace ravelmoor::qt {
 
@@ -52,8 +53,6 @@ public:
     // SettingsWriteError.
     void Finish();
 
-    qint64 TicksRun() const { return ticks_; }
-
 protected:
     void exposeEvent(QExposeEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -91,12 +90,7 @@ private:
 
     QTimer timer_;
     QElapsedTimer clock_;
-    qint64 frameNanoseconds_ = 16'666'667;
-    qint64 nextTickAt_ = 0;
-    qint64 ticks_ = 0;
-    int sleptTicks_ = 0;  // unchanged ticks the pending timer stands for
-
-    static constexpr int kMostTicksSleptThrough = 60;
+    TickSchedule schedule_;
 };
 
 
