@@ -43,11 +43,11 @@ TEST(TickSchedule, AnEarlyWakeRunsOnlyTheSleptTicksWhoseTimeHasCome) {
         std::int64_t nextDue;  // planned right after, with nothing slept
     };
     const Case cases[] = {
-        {kFrame / 2, 0, kFrame},              // before the first: none, grid unchanged
-        {kFrame, 1, 2 * kFrame},              // exactly at the first
-        {3 * kFrame + 1, 3, 4 * kFrame},      // three have come
-        {10 * kFrame + 9, 10, 11 * kFrame},   // all of them, the planned one not yet
-        {40 * kFrame, 10, 40 * kFrame},       // long after: the grid starts afresh
+        {kFrame / 2, 0, kFrame},             // before the first: none, grid unchanged
+        {kFrame, 1, 2 * kFrame},             // exactly at the first
+        {3 * kFrame + 1, 3, 4 * kFrame},     // three have come
+        {10 * kFrame + 9, 10, 11 * kFrame},  // all of them, the planned one not yet
+        {40 * kFrame, 10, 40 * kFrame},      // long after: the grid starts afresh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.wokenAt);

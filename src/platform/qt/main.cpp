@@ -15,6 +15,7 @@
 
 #include "app/program_entry.h"
 #include "app/settings_location.h"
+#include "platform/posix/quit_signal_pipe.h"
 #include "platform/qt/embedded_entry.h"
 #include "platform/qt/host_options.h"
 #include "platform/qt/music_player.h"
@@ -132,7 +133,7 @@ int main(int argc, char** argv) {
     using namespace ravelmoor;
     using namespace ravelmoor::qt;
     // Before anything else: a host may stop the program at any moment.
-    QuitSignals::Catch();
+    posix::CatchQuitSignals();
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     for (const std::string_view arg : arguments) {

@@ -162,9 +162,8 @@ void SaverWindow::MakeSurface() {
     // at the next frame.
     const bool wasSleeping = EndSleep();
     surface_ = Surface(s.width(), s.height());
-    surfaceImage_ = QImage(reinterpret_cast<const uchar*>(surface_.Pixels()), s.width(),
-                           s.height(), static_cast<qsizetype>(s.width()) * 4,
-                           QImage::Format_RGB32);
+    surfaceImage_ = QImage(reinterpret_cast<const uchar*>(surface_.Pixels()), s.width(), s.height(),
+                           static_cast<qsizetype>(s.width()) * 4, QImage::Format_RGB32);
     surfaceRatio_ = ratio;
     backingStore_.resize(size());
     // Points are taken at the screen's real density, so the caption keeps
@@ -180,9 +179,8 @@ void SaverWindow::MakeSurface() {
 void SaverWindow::ScheduleNextTick() {
     if (finished_ || !clock_.isValid()) return;
     const qint64 now = clock_.nsecsElapsed();
-    schedule_.PlanNext(now, CanDraw() ? session_.UnchangedTicksAhead(
-                                            TickSchedule::kMostTicksSleptThrough)
-                                      : 0);
+    schedule_.PlanNext(
+        now, CanDraw() ? session_.UnchangedTicksAhead(TickSchedule::kMostTicksSleptThrough) : 0);
     timer_.start(static_cast<int>(schedule_.WaitFrom(now) / 1'000'000));
 }
 

@@ -93,7 +93,6 @@ private:
     TickSchedule schedule_;
 };
 
-
 // The whole screen as the full-screen show measures it, in device pixels.
 ScreenGeometry FullScreenGeometry(const QScreen* screen);
 
