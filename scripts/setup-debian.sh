@@ -13,9 +13,13 @@ packages=(
   python3 python3-numpy python3-pil
   # the Linux program: window, dialogs, text, music, previews
   qt6-base-dev libxcb1-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libwebp-dev
+  # the full-screen show on Wayland: the client library and the protocols
+  libwayland-dev wayland-protocols
   fonts-liberation fonts-dejavu-core timgm6mb-soundfont
-  # checking what is on screen
+  # checking what is on screen: X11, and Wayland on a headless sway with an
+  # idle daemon, screenshots and a virtual keyboard
   xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils
+  sway swayidle grim wtype wayland-utils
   # the Windows build: mingw-w64 with the posix thread model, Wine to test it
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
   # the Windows installer (CPack's NSIS generator) and reading icons out of the .scr

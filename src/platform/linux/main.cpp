@@ -1,11 +1,9 @@
-// Ravelmoor on Linux: the program entry on Qt.
-#include <xcb/xcb.h>
-
+// Ravelmoor on Linux: the program entry. The full-screen show runs on the
+// native Wayland path in a Wayland session and on Qt's X11 platform
+// otherwise; the dialogs and a host's window are Qt's.
 #include <QApplication>
 #include <QMessageBox>
 #include <QScreen>
-#include <chrono>
-#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -15,6 +13,7 @@
 
 #include "app/program_entry.h"
 #include "app/settings_location.h"
+#include "platform/linux/display_choice.h"
 #include "platform/posix/quit_signal_pipe.h"
 #include "platform/qt/embedded_entry.h"
 #include "platform/qt/host_options.h"
@@ -22,6 +21,8 @@
 #include "platform/qt/quit_signals.h"
 #include "platform/qt/saver_window.h"
 #include "platform/qt/setup_entry.h"
+#include "platform/wayland/display_connection.h"
+#include "platform/wayland/saver_window.h"
 #include "saver/built_in_content.h"
 #include "settings/settings_file.h"
 
@@ -29,8 +30,13 @@
 #define RAVELMOOR_VERSION "unknown"
 #endif
 
-namespace ravelmoor::qt {
+namespace ravelmoor::linux_entry {
 namespace {
+
+using qt::CreateSetupDialog;
+using qt::FullScreenGeometry;
+using qt::QuitSignals;
+using qt::SdlMusicPlayer;
 
 constexpr const char* kHelp =
     "Usage: ravelmoor /s | /c\n"
@@ -61,34 +67,6 @@ constexpr const char* kHelp =
     "SIGTERM, SIGINT and SIGHUP end any run as closing its window does.\n"
     "Settings: $XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI (default ~/.config/ravelmoor/).\n";
 
-bool DisplayAvailable() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    if (platform && *platform) return true;  // the user chose one; Qt reports its own errors
-    const char* x11 = std::getenv("DISPLAY");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
-}
-
-// Qt ends the process outright when it cannot reach the X server, which
-// would skip clearing the running flag. So the entry reaches for the server
-// first, a few times over a second, since an X server that is busy
-// accepting other clients can refuse a connection for a moment.
-bool XServerReachable() {
-    const char* platform = std::getenv("QT_QPA_PLATFORM");
-    const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((platform && *platform && std::string_view(platform) != "xcb") || (wayland && *wayland)) {
-        return true;  // not X11: Qt reports its own errors
-    }
-    for (int attempt = 0; attempt < 10; ++attempt) {
-        xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-        const bool ok = xcb_connection_has_error(connection) == 0;
-        xcb_disconnect(connection);
-        if (ok) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
 // The windows the entry creates. They outlive the message loop, as the
 // program's windows do, and are destroyed when the program ends.
 // Declared in the order they are needed, so they go in the reverse one.
@@ -97,9 +75,12 @@ struct Windows {
     ClockSeededRandom random;
     std::unique_ptr<SdlMusicPlayer> music;
     std::unique_ptr<SaverSession> session;
-    std::unique_ptr<SaverWindow> saver;
+    // The show's window: one of the two, by the display system.
+    std::unique_ptr<qt::SaverWindow> saver;
+    std::unique_ptr<wayland::SaverWindow> waylandSaver;
     std::unique_ptr<QWidget> setup;
     QObject* mainWindow = nullptr;
+    bool showIsMain = false;
     std::unique_ptr<QuitSignals> quitSignals;
 
     void Destroy() {
@@ -107,10 +88,27 @@ struct Windows {
         setup.reset();
         if (saver) saver->Finish();
         saver.reset();
+        if (waylandSaver) waylandSaver->Finish();
+        waylandSaver.reset();
         session.reset();
         music.reset();  // closing the player ends the music
     }
 };
+
+// Qt for a run on the native Wayland path: no window of Qt's ever shows, so
+// its offscreen platform serves, for the caption's text and for a set-up
+// dialog that exists unseen behind the show.
+std::unique_ptr<QApplication> OffscreenApplication(int& argc, char** argv) {
+    static std::vector<char*> arguments;
+    arguments.assign(argv, argv + argc);
+    static char platform[] = "-platform";
+    static char offscreen[] = "offscreen";
+    arguments.insert(arguments.begin() + 1, {platform, offscreen});
+    arguments.push_back(nullptr);
+    static int count = 0;
+    count = argc + 2;
+    return std::make_unique<QApplication>(count, arguments.data());
+}
 
 void ShowLastResortError(const char* message, bool canShowBox) {
     std::fprintf(stderr, "ravelmoor: %s\n", message);
@@ -126,36 +124,16 @@ void ShowLastResortError(const char* message, bool canShowBox) {
     QMessageBox::critical(nullptr, QStringLiteral("Ravelmoor"), QString::fromLocal8Bit(message));
 }
 
-}  // namespace
-}  // namespace ravelmoor::qt
+// Whether the application's platform can show a box the user sees.
+bool ShowsWindows(const QApplication* app) {
+    if (!app) return CanShowMessageBox();
+    return QGuiApplication::platformName() != QStringLiteral("offscreen");
+}
 
-int main(int argc, char** argv) {
-    using namespace ravelmoor;
-    using namespace ravelmoor::qt;
-    // Before anything else: a host may stop the program at any moment.
-    posix::CatchQuitSignals();
-    std::vector<std::string_view> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    for (const std::string_view arg : arguments) {
-        if (arg == "--help") {
-            std::fputs(kHelp, stdout);
-            return 0;
-        }
-        if (arg == "--version") {
-            std::printf("ravelmoor %s\n", RAVELMOOR_VERSION);
-            return 0;
-        }
-    }
-    // A host's window is a run of its own, apart from the running flag.
-    const HostArguments host = ParseHostArguments(arguments);
-    if (!host.error.empty()) {
-        std::fprintf(stderr, "ravelmoor: %s (see --help)\n", host.error.c_str());
-        return 2;
-    }
-    if (host.options) return RunInHostWindow(*host.options, argc, argv);
-
+int Run(int argc, char** argv) {
     std::unique_ptr<QApplication> app;
     Windows windows;
+    std::unique_ptr<wayland::DisplayConnection> compositor;
     try {
         // The one settings file of the run: the entry's running flag, the
         // show's speed, music and flag, the set-up dialog's values.
@@ -164,30 +142,51 @@ int main(int argc, char** argv) {
         EntryPlatform platform;
         platform.initialiseFramework = [&] {
             const RunModes wanted = ExamineArguments(argc, argv);
-            if (wanted.Any() && !DisplayAvailable()) {
-                throw std::runtime_error("no display found (DISPLAY and WAYLAND_DISPLAY are unset)");
+            if (!wanted.Any()) return;
+            const DisplayChoice display = wanted.show ? ChooseShowDisplay() : ChooseDialogDisplay();
+            if (!display.error.empty()) throw std::runtime_error(display.error);
+            if (wanted.show && display.system == DisplaySystem::Wayland) {
+                std::string error;
+                compositor = wayland::DisplayConnection::Open(error);
+                if (!compositor) throw std::runtime_error(error);
+                app = OffscreenApplication(argc, argv);
+            } else {
+                app = std::make_unique<QApplication>(argc, argv);
             }
-            if (wanted.Any() && !XServerReachable()) {
-                throw std::runtime_error(std::string("cannot open the display ") +
-                                         (std::getenv("DISPLAY") ? std::getenv("DISPLAY") : ""));
-            }
-            if (wanted.Any()) app = std::make_unique<QApplication>(argc, argv);
         };
         platform.examineArguments = [&] { return ExamineArguments(argc, argv); };
         platform.createSaverWindow = [&] {
             windows.content = LoadBuiltInContent();
             windows.music = std::make_unique<SdlMusicPlayer>();
-            windows.session = std::make_unique<SaverSession>(
-                settings, windows.content, windows.music.get(), windows.random,
-                FullScreenGeometry(QGuiApplication::primaryScreen()));
-            windows.saver = std::make_unique<SaverWindow>(*windows.session);
-            if (!windows.mainWindow) windows.mainWindow = windows.saver.get();
+            if (compositor) {
+                windows.session = std::make_unique<SaverSession>(
+                    settings, windows.content, windows.music.get(), windows.random,
+                    wayland::ShowGeometry(*compositor));
+                windows.waylandSaver = std::make_unique<wayland::SaverWindow>(
+                    *compositor, *windows.session, wayland::ChosenShell(*compositor));
+            } else {
+                windows.session = std::make_unique<SaverSession>(
+                    settings, windows.content, windows.music.get(), windows.random,
+                    FullScreenGeometry(QGuiApplication::primaryScreen()));
+                windows.saver = std::make_unique<qt::SaverWindow>(*windows.session);
+            }
+            // Created first, the show is the main window.
+            windows.showIsMain = true;
+            if (windows.saver) windows.mainWindow = windows.saver.get();
         };
         platform.createSetupDialog = [&] {
             windows.setup = CreateSetupDialog(settingsPath);
-            if (!windows.mainWindow) windows.mainWindow = windows.setup.get();
+            if (!windows.showIsMain) windows.mainWindow = windows.setup.get();
         };
         platform.runMessageLoop = [&] {
+            if (windows.waylandSaver) {
+                // Its own loop, which also watches the quit signals.
+                if (windows.waylandSaver->Run() == wayland::SaverWindow::Ending::DisplayLost) {
+                    throw std::runtime_error("lost the Wayland display: " +
+                                             compositor->LostReason());
+                }
+                return;
+            }
             if (!windows.mainWindow) return;
             // A signal ends the run as closing the main window does; the
             // application is told to quit too, which also ends a dialog
@@ -217,8 +216,52 @@ int main(int argc, char** argv) {
             windows.Destroy();
         } catch (...) {
         }
-        ShowLastResortError(error.what(), app != nullptr || DisplayAvailable());
+        compositor.reset();
+        ShowLastResortError(error.what(), ShowsWindows(app.get()));
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+}  // namespace ravelmoor::linux_entry
+
+int main(int argc, char** argv) {
+    using namespace ravelmoor;
+    using namespace ravelmoor::linux_entry;
+    // Before anything else: a host may stop the program at any moment.
+    posix::CatchQuitSignals();
+    std::vector<std::string_view> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    for (const std::string_view arg : arguments) {
+        if (arg == "--help") {
+            std::fputs(kHelp, stdout);
+            return 0;
+        }
+        if (arg == "--version") {
+            std::printf("ravelmoor %s\n", RAVELMOOR_VERSION);
+            return 0;
+        }
+    }
+    // A host's window is a run of its own, apart from the running flag.
+    const qt::HostArguments host = qt::ParseHostArguments(arguments);
+    if (!host.error.empty()) {
+        std::fprintf(stderr, "ravelmoor: %s (see --help)\n", host.error.c_str());
+        return 2;
+    }
+    if (host.options) {
+        // A host's window is an X11 one. A Wayland session hands none over:
+        // there an idle daemon starts the full-screen show.
+        const char* handed = std::getenv("XSCREENSAVER_WINDOW");
+        if (host.options->root && !(handed && *handed) && InWaylandSession()) {
+            std::fputs(
+                "ravelmoor: --root draws into an X11 screen saver's window, and this "
+                "Wayland session has none; start the show with 'ravelmoor /s' from an "
+                "idle daemon (for instance: swayidle -w timeout 600 'ravelmoor /s')\n",
+                stderr);
+            return 2;
+        }
+        return qt::RunInHostWindow(*host.options, argc, argv);
+    }
+    return Run(argc, argv);
 }

@@ -1,0 +1,107 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "gfx/surface.h"
+#include "platform/wayland/shm_buffer.h"
+
+struct wl_callback;
+struct wl_surface;
+struct xdg_surface;
+struct xdg_toplevel;
+struct zwlr_layer_surface_v1;
+
+namespace ravelmoor::wayland {
+
+class DisplayConnection;
+class Output;
+
+// How the show's surfaces cover their outputs.
+enum class ShellKind {
+    // An overlay-layer surface anchored to every edge, over every window and
+    // panel, with the keyboard to itself: the saver's way on the compositors
+    // that offer layer-shell (sway, Hyprland, KDE Plasma, labwc, ...).
+    Layer,
+    // A fullscreen toplevel on the output, where layer-shell is missing
+    // (GNOME's Mutter, weston).
+    Toplevel,
+};
+
+// Layer where the compositor offers it, unless RAVELMOOR_WAYLAND_SHELL is
+// "toplevel", which asks for the fallback (to try it, and for the tests).
+ShellKind ChosenShell(const DisplayConnection& display);
+
+// One surface covering one output, all black or showing the show's frame.
+// It draws as soon as the compositor has said its size, and never waits for
+// focus or activation.
+class OutputSurface {
+public:
+    struct Events {
+        // The compositor said the size (again); a show surface needs a frame
+        // of the new size.
+        std::function<void()> configured;
+        // The compositor took the surface away (its output went) or asked
+        // it to close.
+        std::function<void()> closed;
+    };
+
+    OutputSurface(DisplayConnection& display, const Output& output, ShellKind shell, Events events);
+    ~OutputSurface();
+    OutputSurface(const OutputSurface&) = delete;
+    OutputSurface& operator=(const OutputSurface&) = delete;
+
+    const Output& Where() const { return output_; }
+    wl_surface* Handle() const { return surface_; }
+
+    // Whether the compositor has given the surface its size.
+    bool Configured() const { return width_ > 0 && height_ > 0; }
+    // The size in the output's device pixels.
+    int DeviceWidth() const { return width_ * scale_; }
+    int DeviceHeight() const { return height_ * scale_; }
+    int Scale() const { return scale_; }
+
+    // From now on the surface shows frames handed to Present; until then it
+    // is black.
+    void ShowFrames();
+    bool ShowsFrames() const { return showsFrames_; }
+
+    // Hands the compositor `frame` (the surface's device size), of which
+    // only `changed` differs from the frame shown before (all of it when
+    // `whole`). False when no buffer could take it: nothing was sent.
+    bool Present(const Surface& frame, const std::vector<PixelRect>& changed, bool whole);
+
+    // A frame was sent and the compositor has not yet said that it is a
+    // good time to draw the next one.
+    bool WaitingForFrame() const { return frameCallback_ != nullptr; }
+
+private:
+    void Configure(std::uint32_t width, std::uint32_t height);
+    void PresentBlack();
+    ShmBuffer* FreeBuffer(int width, int height);
+    void AskForFrameCallback();
+
+    DisplayConnection& display_;
+    const Output& output_;
+    Events events_;
+    wl_surface* surface_ = nullptr;
+    zwlr_layer_surface_v1* layerSurface_ = nullptr;
+    xdg_surface* xdgSurface_ = nullptr;
+    xdg_toplevel* toplevel_ = nullptr;
+    wl_callback* frameCallback_ = nullptr;
+    std::vector<std::unique_ptr<ShmBuffer>> buffers_;
+    int width_ = 0;  // logical pixels, as configured
+    int height_ = 0;
+    int scale_ = 1;
+    int pendingWidth_ = 0;  // a toplevel's size, until its surface's configure
+    int pendingHeight_ = 0;
+    bool showsFrames_ = false;
+
+    // At most this many buffers at once; the compositor gives them back as
+    // soon as it has the frame, so two are nearly always enough.
+    static constexpr std::size_t kMostBuffers = 3;
+};
+
+}  // namespace ravelmoor::wayland

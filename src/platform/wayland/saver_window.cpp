@@ -1,0 +1,205 @@
+#include "platform/wayland/saver_window.h"
+
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/wayland/display_connection.h"
+#include "platform/wayland/output.h"
+#include "saver/show_screen.h"
+
+namespace ravelmoor::wayland {
+
+std::optional<std::size_t> ChooseShowOutput(const std::vector<const Output*>& outputs) {
+    std::vector<ScreenPlace> places;
+    for (const Output* output : outputs) {
+        const OutputPlace& p = output->Place();
+        if (output->Described()) {
+            places.push_back(ScreenPlace{p.name, p.left, p.top, p.width, p.height});
+        } else {
+            places.push_back(ScreenPlace{p.name, 0, 0, 0, 0});  // never chosen
+        }
+    }
+    return ChooseShowScreen(places);
+}
+
+ScreenGeometry ShowGeometry(const DisplayConnection& display) {
+    std::vector<const Output*> outputs;
+    for (const auto& output : display.Outputs()) outputs.push_back(output.get());
+    const auto chosen = ChooseShowOutput(outputs);
+    if (!chosen) return ScreenGeometry::FullScreen(1, 1);
+    const OutputPlace& place = outputs[*chosen]->Place();
+    return ScreenGeometry::FullScreen(place.width * place.scale, place.height * place.scale);
+}
+
+SaverWindow::SaverWindow(DisplayConnection& display, SaverSession& session, ShellKind shell)
+    : display_(display), session_(session), shell_(shell) {
+    SeatInput::Events input;
+    input.keyPressed = [this] { Close(); };
+    input.pointerAt = [this](wl_surface* surface, double x, double y) { PointerAt(surface, x, y); };
+    input_ = std::make_unique<SeatInput>(display_.BindSeat(), std::move(input));
+    display_.OnOutputsChanged([this](const Output* gone) { FollowOutputs(gone); });
+    FollowOutputs(nullptr);
+}
+
+SaverWindow::~SaverWindow() {
+    display_.OnOutputsChanged(nullptr);
+    surfaces_.clear();
+    input_.reset();
+}
+
+OutputSurface::Events SaverWindow::SurfaceEvents(const Output& output) {
+    OutputSurface::Events events;
+    events.configured = [this, &output] {
+        if (show_ && &show_->Where() == &output) ShowConfigured();
+    };
+    events.closed = [this, &output] {
+        // A toplevel asked to close ends the show, as closing its window
+        // does elsewhere. A layer surface is closed when its output goes:
+        // the output's removal follows and the show moves on.
+        if (shell_ == ShellKind::Toplevel) {
+            Close();
+            return;
+        }
+        std::erase_if(surfaces_, [&](const auto& s) {
+            if (&s->Where() != &output) return false;
+            if (s.get() == show_) show_ = nullptr;
+            return true;
+        });
+        ChooseShowSurface();
+    };
+    return events;
+}
+
+void SaverWindow::FollowOutputs(const Output* gone) {
+    if (gone) {
+        std::erase_if(surfaces_, [&](const auto& s) {
+            if (&s->Where() != gone) return false;
+            if (s.get() == show_) show_ = nullptr;
+            return true;
+        });
+    }
+    for (const auto& output : display_.Outputs()) {
+        if (!output->Described() || output.get() == gone) continue;
+        const bool covered = std::any_of(surfaces_.begin(), surfaces_.end(), [&](const auto& s) {
+            return &s->Where() == output.get();
+        });
+        if (!covered) {
+            surfaces_.push_back(
+                std::make_unique<OutputSurface>(display_, *output, shell_, SurfaceEvents(*output)));
+        }
+    }
+    ChooseShowSurface();
+}
+
+void SaverWindow::ChooseShowSurface() {
+    // The show stays where it is while its output is there: a screen
+    // plugged in does not move it.
+    if (show_ || surfaces_.empty()) return;
+    std::vector<const Output*> outputs;
+    for (const auto& s : surfaces_) outputs.push_back(&s->Where());
+    const auto chosen = ChooseShowOutput(outputs);
+    if (!chosen) return;
+    show_ = surfaces_[*chosen].get();
+    show_->ShowFrames();
+    const std::int32_t refresh = show_->Where().Place().refreshMilliHz;
+    schedule_.SetFrameNanoseconds(refresh > 0 ? 1'000'000'000'000LL / refresh : 0);
+    if (show_->Configured()) ShowConfigured();
+}
+
+void SaverWindow::ShowConfigured() {
+    const int width = show_->DeviceWidth();
+    const int height = show_->DeviceHeight();
+    if (width != frame_.Width() || height != frame_.Height()) {
+        frame_ = Surface(width, height);
+        // Points at the output's density, so the caption keeps its size in
+        // points on a dense screen, as the pictures keep theirs in pixels.
+        canvas_.SetDotsPerInch(96.0 * show_->Scale());
+        session_.Resize(ScreenGeometry::FullScreen(width, height));
+    }
+    repaintAll_ = true;
+    // The first frame is drawn as soon as the size is known: a compositor
+    // may give a surface focus only once it has shown something.
+    tickNow_ = true;
+}
+
+SaverWindow::Ending SaverWindow::Run() {
+    while (!closing_) {
+        const bool canDraw = show_ && show_->Configured() && !frame_.IsEmpty();
+        // Between a frame sent and the compositor's word that the next may
+        // come, nothing is drawn: a hidden or sleeping output stops the show
+        // where it stands, and it goes on from there.
+        const bool mayTick = canDraw && !show_->WaitingForFrame();
+        const std::int64_t now = DisplayConnection::Now();
+        if (mayTick && (tickNow_ || now >= schedule_.DueAt())) {
+            if (tickNow_) {
+                // Ticks slept through so far are run up to now; the grid
+                // starts afresh from this frame.
+                session_.SkipUnchangedTicks(schedule_.CutSleepShort(now));
+                schedule_.Start(now);
+                tickNow_ = false;
+            }
+            Tick();
+            continue;
+        }
+        switch (display_.Wait(mayTick ? schedule_.DueAt() : -1)) {
+            case DisplayConnection::Wake::Events:
+                break;
+            case DisplayConnection::Wake::QuitSignal:
+                Close();
+                break;
+            case DisplayConnection::Wake::Lost:
+                return Ending::DisplayLost;
+        }
+    }
+    return Ending::Closed;
+}
+
+void SaverWindow::Tick() {
+    session_.SkipUnchangedTicks(schedule_.TakeSleptTicks());
+    // An unchanged frame sends nothing, unless the surface lost what it showed.
+    if (session_.Tick(frame_, canvas_) || repaintAll_) Present();
+    schedule_.PlanNext(DisplayConnection::Now(),
+                       session_.UnchangedTicksAhead(TickSchedule::kMostTicksSleptThrough));
+}
+
+void SaverWindow::Present() {
+    // Everything outside what was drawn is black in both frames, so only
+    // the areas drawn now or in the last frame can differ.
+    std::vector<PixelRect> changed = frame_.Drawn();
+    changed.insert(changed.end(), shownLastFrame_.begin(), shownLastFrame_.end());
+    const bool sent = show_->Present(frame_, changed, repaintAll_);
+    shownLastFrame_ = frame_.Drawn();
+    // With no buffer free the whole frame goes at the next tick.
+    repaintAll_ = !sent;
+}
+
+void SaverWindow::PointerAt(wl_surface* surface, double x, double y) {
+    if (!show_) return;
+    const auto over = std::find_if(surfaces_.begin(), surfaces_.end(),
+                                   [&](const auto& s) { return s->Handle() == surface; });
+    if (over == surfaces_.end()) return;
+    // One space for every output, the compositor's layout, in the show's
+    // device pixels, so the first position seen counts wherever the pointer
+    // goes next and wherever the show is.
+    const OutputPlace& at = (*over)->Where().Place();
+    const int scale = show_->Scale();
+    const auto px = static_cast<std::int32_t>(std::floor((at.left + x) * scale));
+    const auto py = static_cast<std::int32_t>(std::floor((at.top + y) * scale));
+    if (session_.MouseMoved(px, py)) Close();
+}
+
+void SaverWindow::Finish() {
+    if (finished_) return;
+    finished_ = true;
+    // The screen comes back at once; the flag is written after.
+    display_.OnOutputsChanged(nullptr);
+    surfaces_.clear();
+    show_ = nullptr;
+    input_.reset();
+    wl_display_flush(display_.Display());
+    session_.Finish();
+}
+
+}  // namespace ravelmoor::wayland

@@ -1,0 +1,150 @@
+#!/usr/bin/env bash
+# The full-screen show on a real Wayland compositor (headless sway): what it
+# draws on every output, that the pointer is hidden, every way it ends, the
+# running flag after each, outputs added while it runs, and an idle daemon
+# starting it again and again. SHELL_KIND is "layer" (the overlay layer,
+# sway's own way) or "toplevel" (the fullscreen windows used where a
+# compositor has no layer-shell, forced here).
+set -euo pipefail
+saver=$1
+render=$2
+virtual_pointer=$3
+shell_kind=$4
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../e2e/xvfb_session.sh"
+source "$here/sway_session.sh"
+
+begin_wayland_checks
+[ "$shell_kind" = layer ] || export RAVELMOOR_WAYLAND_SHELL=toplevel
+running_flag() { sed -n 's/^IS_RUNNING=//p' "$ini" 2>/dev/null; }
+start_saver() {  # start_saver [ARG...]: the show in the background, SAVER_PID
+  "$saver" "${@:-/s}" >"$work/saver.log" 2>&1 &
+  SAVER_PID=$!
+  pids+=("$SAVER_PID")
+}
+# The show's frame, whole, as the renderer draws it at a tick of the
+# title's hold, and the screenshot that matches it.
+QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
+reference=$work/ref/frame-000100.png
+shows_reference() { wl_screenshot "$work/shot.png" && [ "$(differing_pixels "$work/shot.png" "$reference")" = 0 ]; }
+# ended_as RC WHAT: the show ended within a few seconds with that code, and
+# the running flag is clear.
+ended_as() {
+  wait_until 5 gone "$SAVER_PID" || { fail "$2: the show did not end"; kill "$SAVER_PID" 2>/dev/null; return; }
+  local rc
+  rc=$(exit_code_of "$SAVER_PID")
+  [ "$rc" = "$1" ] || fail "$2: ended with $rc, not $1: $(cat "$work/saver.log")"
+  [ "$(running_flag)" = 0 ] || fail "$2: IS_RUNNING is not 0 after it"
+}
+
+# Every case starts a compositor of its own, with the pointer at (X, Y)
+# before the show comes: the first position the show sees. OUTPUTS 2 adds
+# a 800 x 600 output right of the first.
+#   case                outputs  x     y    ending
+cases=(
+  "key                    1      512   384  key"
+  "moves-over-the-show    1      512   384  moves"
+  "moves-over-a-cover     2      1300  300  moves"
+  "SIGTERM                1      512   384  signal"
+  "compositor-killed      1      512   384  compositor"
+)
+for row in "${cases[@]}"; do
+  read -r name outputs x0 y0 ending <<<"$row"
+  echo "--- $name ($shell_kind)"
+  start_sway 1024x768 || { fail "$name: no compositor"; continue; }
+  LAYOUT_WIDTH=1024 LAYOUT_HEIGHT=768
+  if [ "$outputs" = 2 ]; then
+    second=$(add_output 800x600 1024 0)
+    LAYOUT_WIDTH=1824
+  fi
+  start_pointer || { fail "$name: no pointer"; continue; }
+  move_pointer "$x0" "$y0"
+  start_saver
+  if ! wait_until 20 shows_reference; then
+    fail "$name: the show never matched the renderer's frame pixel for pixel" \
+      "($(differing_pixels "$work/shot.png" "$reference") pixels differ; pointer at 512,384)"
+    cp "$work/shot.png" "$work/failed-$name.png"
+  fi
+  [ "$(running_flag)" = 1 ] || fail "$name: IS_RUNNING is not 1 while the show runs"
+  if [ "$outputs" = 2 ]; then
+    wl_screenshot "$work/other.png" "$second" && is_black "$work/other.png" ||
+      fail "$name: the second output is not all black"
+  fi
+  case $ending in
+    key)
+      press_key x
+      ended_as 0 "a key" ;;
+    moves)
+      # The first position seen counts; one axis at a time keeps the show.
+      move_pointer $((x0 + 80)) "$y0"; sleep 0.4
+      alive "$SAVER_PID" || fail "$name: a horizontal move ended the show"
+      move_pointer "$x0" $((y0 + 70)); sleep 0.4
+      alive "$SAVER_PID" || fail "$name: a vertical move ended the show"
+      move_pointer $((x0 + 90)) $((y0 + 60))
+      ended_as 0 "a diagonal move" ;;
+    signal)
+      kill -TERM "$SAVER_PID"
+      wait_until 1 gone "$SAVER_PID" || fail "SIGTERM did not end the show within a second"
+      ended_as 0 "SIGTERM" ;;
+    compositor)
+      kill_sway
+      ended_as 1 "the compositor's end"
+      grep -q "lost the Wayland display" "$work/saver.log" ||
+        fail "no word of the lost display: $(cat "$work/saver.log")" ;;
+  esac
+  stop_pointer
+done
+
+echo "--- an output added while the show runs is covered black"
+start_sway 1024x768
+start_saver
+wait_until 20 shows_reference || fail "no show before the output came"
+added=$(add_output 640x480 1024 0)
+covered() { wl_screenshot "$work/added.png" "$added" && is_black "$work/added.png"; }
+wait_until 5 covered || fail "the output added while running is not black within 5 s"
+shows_reference || fail "the show changed when an output was added"
+kill -TERM "$SAVER_PID"
+ended_as 0 "SIGTERM after an output came"
+
+echo "--- an idle daemon: the show comes at each time-out, a key ends it"
+start_sway 1024x768
+swayidle -w timeout 1 "exec $saver /s" >"$work/swayidle.log" 2>&1 &
+IDLE_PID=$!
+pids+=("$IDLE_PID")
+saver_up() { pgrep -f "^$saver /s" >/dev/null && [ "$(running_flag)" = 1 ]; }
+for round in 1 2; do
+  if wait_until 20 saver_up && wait_until 10 shows_reference; then
+    press_key x
+    saver_gone() { ! pgrep -f "^$saver /s" >/dev/null; }
+    wait_until 5 saver_gone || fail "round $round: a key did not end the show swayidle started"
+    [ "$(running_flag)" = 0 ] || fail "round $round: IS_RUNNING is not 0 after the key"
+  else
+    fail "round $round: swayidle's time-out brought no show"
+  fi
+done
+kill -TERM "$IDLE_PID"
+wait_until 5 gone "$IDLE_PID" || fail "swayidle did not end on SIGTERM"
+stop_sway
+
+if [ "$shell_kind" = layer ]; then
+  echo "--- --root in a Wayland session names the Wayland way"
+  start_sway 1024x768
+  rc=0
+  env -u XSCREENSAVER_WINDOW DISPLAY= "$saver" --root >"$work/root.log" 2>&1 || rc=$?
+  [ "$rc" = 2 ] || fail "--root ended with $rc, not 2"
+  [ "$(wc -l <"$work/root.log")" = 1 ] && grep -q "ravelmoor /s" "$work/root.log" ||
+    fail "--root did not say the Wayland way in one line: $(cat "$work/root.log")"
+  stop_sway
+
+  echo "--- a compositor that is not there: one line, code 1, the flag clear"
+  for display in "$work/no-such-socket" "wayland-ravelmoor-none"; do
+    rc=0
+    WAYLAND_DISPLAY=$display DISPLAY= "$saver" /s >"$work/none.log" 2>&1 || rc=$?
+    [ "$rc" = 1 ] || fail "$display: ended with $rc, not 1"
+    grep -q "cannot open the Wayland display" "$work/none.log" ||
+      fail "$display: no clear message: $(cat "$work/none.log")"
+    [ "$(running_flag)" = 0 ] || fail "$display: IS_RUNNING is not 0"
+  done
+fi
+
+finish_checks "Wayland ($shell_kind)"
