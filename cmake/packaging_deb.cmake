@@ -104,7 +104,10 @@ is in the desktop's settings menu.]=])
 # path only when MIDI music plays, and the caption font is found by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, fonts-liberation")
-set(CPACK_DEBIAN_PACKAGE_SUGGESTS "xscreensaver | mate-screensaver | xfce4-screensaver | xsecurelock")
+# qt6-wayland: the set-up dialog on a Wayland session without Xwayland;
+# swayidle: what starts the show on idle on the wlroots compositors.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+    "xscreensaver | mate-screensaver | xfce4-screensaver | xsecurelock | swayidle, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -46,6 +46,7 @@ cases=(
   "moves-over-the-show    1      512   384  moves"
   "moves-over-a-cover     2      1300  300  moves"
   "SIGTERM                1      512   384  signal"
+  "SIGTERM-to-a-stopped-compositor's-client 1 512 384 stopped"
   "compositor-killed      1      512   384  compositor"
 )
 for row in "${cases[@]}"; do
@@ -86,6 +87,13 @@ for row in "${cases[@]}"; do
       kill -TERM "$SAVER_PID"
       wait_until 1 gone "$SAVER_PID" || fail "SIGTERM did not end the show within a second"
       ended_as 0 "SIGTERM" ;;
+    stopped)
+      # A compositor that no longer answers must not keep the show.
+      kill -STOP -- "-$SWAY_PID"
+      kill -TERM "$SAVER_PID"
+      wait_until 1 gone "$SAVER_PID" || fail "SIGTERM did not end the show within a second"
+      ended_as 0 "SIGTERM with the compositor stopped"
+      kill -CONT -- "-$SWAY_PID" ;;
     compositor)
       kill_sway
       ended_as 1 "the compositor's end"
@@ -137,13 +145,15 @@ if [ "$shell_kind" = layer ]; then
   stop_sway
 
   echo "--- a compositor that is not there: one line, code 1, the flag clear"
-  for display in "$work/no-such-socket" "wayland-ravelmoor-none"; do
-    rc=0
-    WAYLAND_DISPLAY=$display DISPLAY= "$saver" /s >"$work/none.log" 2>&1 || rc=$?
-    [ "$rc" = 1 ] || fail "$display: ended with $rc, not 1"
-    grep -q "cannot open the Wayland display" "$work/none.log" ||
-      fail "$display: no clear message: $(cat "$work/none.log")"
-    [ "$(running_flag)" = 0 ] || fail "$display: IS_RUNNING is not 0"
+  for switch in /s /c; do
+    for display in "$work/no-such-socket" "wayland-ravelmoor-none"; do
+      rc=0
+      WAYLAND_DISPLAY=$display DISPLAY= "$saver" "$switch" >"$work/none.log" 2>&1 || rc=$?
+      [ "$rc" = 1 ] || fail "$switch on $display: ended with $rc, not 1"
+      grep -q "cannot open the Wayland display" "$work/none.log" ||
+        fail "$switch on $display: no clear message: $(cat "$work/none.log")"
+      [ "$(running_flag)" = 0 ] || fail "$switch on $display: IS_RUNNING is not 0"
+    done
   done
 fi
 
