@@ -142,6 +142,14 @@ if [ "$shell_kind" = layer ]; then
   [ "$rc" = 2 ] || fail "--root ended with $rc, not 2"
   [ "$(wc -l <"$work/root.log")" = 1 ] && grep -q "ravelmoor /s" "$work/root.log" ||
     fail "--root did not say the Wayland way in one line: $(cat "$work/root.log")"
+
+  echo "--- the set-up dialog asked onto a dead X display in a Wayland session: one line, code 1"
+  rc=0
+  QT_QPA_PLATFORM=xcb DISPLAY=:1999 "$saver" /c >"$work/dead-x.log" 2>&1 || rc=$?
+  [ "$rc" = 1 ] || fail "/c on a dead X display ended with $rc, not 1: $(cat "$work/dead-x.log")"
+  grep -q "cannot open the display :1999" "$work/dead-x.log" ||
+    fail "/c on a dead X display: no clear message: $(cat "$work/dead-x.log")"
+  [ "$(running_flag)" = 0 ] || fail "/c on a dead X display: IS_RUNNING is not 0"
   stop_sway
 
   echo "--- a compositor that is not there: one line, code 1, the flag clear"

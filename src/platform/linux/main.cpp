@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -132,14 +133,18 @@ bool ShowsWindows(const QApplication* app) {
 }
 
 int Run(int argc, char** argv) {
+    // Declared so that each outlives what uses it: the windows' session
+    // writes through the settings file and draws through the compositor's
+    // connection, also while an error is being reported.
     std::unique_ptr<QApplication> app;
-    Windows windows;
+    std::optional<SettingsFile> settingsFile;
     std::unique_ptr<wayland::DisplayConnection> compositor;
+    Windows windows;
     try {
         // The one settings file of the run: the entry's running flag, the
         // show's speed, music and flag, the set-up dialog's values.
         const std::filesystem::path settingsPath = SettingsFilePath();
-        SettingsFile settings(settingsPath);
+        SettingsFile& settings = settingsFile.emplace(settingsPath);
         EntryPlatform platform;
         platform.initialiseFramework = [&] {
             const RunModes wanted = ExamineArguments(argc, argv);
