@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Usage: bench/first_frame.sh [--sizes WxH[,WxH...]] [--runs N] [--host-window HELPER]
+#                             BINARY [BINARY...]
+#
+# How long the show takes to light the screen: from the exec of
+# `BINARY /s` to the first lit pixel of the castle background (the middle
+# of the screen's width, 100 pixels down), one pixel read with GetImage
+# every millisecond on a private Xvfb, on an idle settings folder (SPEED
+# 10, no music). Each run prints, in ms after the exec, when the running
+# flag was in the settings file, when the first window was mapped, and the
+# first lit pixel; then each build's median per size. Several builds (an
+# old and a new one, say) are measured side by side, alternating, so a
+# change in the machine's load falls on all alike:
+#
+#   bench/first_frame.sh old-build/ravelmoor build/ravelmoor
+#
+#   --sizes        screen sizes (default 1920x1080,3840x2160)
+#   --runs         runs per build and size (default 7)
+#   --host-window  time `BINARY -window-id ID` inside a stand-in host's
+#                  window over the whole screen instead of /s (HELPER is
+#                  the test program build/tests/linux/test_host_window)
+#
+# The probe (bench/first_pixel_probe.cpp) is compiled on the fly with g++
+# and libxcb. Needs Xvfb.
+set -euo pipefail
+export LC_ALL=C
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/../tests/e2e/xvfb_session.sh"  # start_xvfb, stop_xvfb
+
+usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; }
+sizes=1920x1080,3840x2160
+runs=7
+host_window=
+binaries=()
+while [ $# -gt 0 ]; do
+  case $1 in
+    -h | --help) usage; exit 0 ;;
+    --sizes) sizes=${2:?}; shift 2 ;;
+    --runs) runs=${2:?}; shift 2 ;;
+    --host-window) host_window=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
+    -*) usage >&2; exit 2 ;;
+    *) binaries+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"); shift ;;
+  esac
+done
+[ ${#binaries[@]} -gt 0 ] || { usage >&2; exit 2; }
+IFS=', ' read -r -a size_list <<<"$sizes"
+
+work=$(mktemp -d)
+HOST_PID= XVFB_PID=
+trap '[ -z "$HOST_PID" ] || kill "$HOST_PID" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
+probe=$work/first_pixel_probe
+g++ -O2 -std=c++20 -o "$probe" "$here/first_pixel_probe.cpp" -lxcb
+unset WAYLAND_DISPLAY
+export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+
+declare -A results
+echo "first_frame: $(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(nproc) cores, load:$(uptime | sed 's/.*load average://')"
+for i in "${!binaries[@]}"; do echo "  #$((i + 1)) ${binaries[$i]}"; done
+echo "  ${host_window:+inside a host window, }ms after exec: flag written / window mapped / first lit pixel"
+for size in "${size_list[@]}"; do
+  width=${size%x*}
+  for run in $(seq "$runs"); do
+    for i in "${!binaries[@]}"; do
+      start_xvfb "$size" >/dev/null
+      export XDG_CONFIG_HOME=$work/config
+      rm -rf "$XDG_CONFIG_HOME"
+      mkdir -p "$XDG_CONFIG_HOME/ravelmoor"
+      printf '[COMMON]\nIS_RUNNING=0\n[GRAPHICS]\nSPEED=10\n' >"$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI"
+      command=("${binaries[$i]}" /s)
+      watch=()
+      if [ -n "$host_window" ]; then
+        "$host_window" "$size+0+0" >"$work/host" &
+        HOST_PID=$!
+        until [ -s "$work/host" ]; do sleep 0.02; done
+        command=("${binaries[$i]}" -window-id "$(cat "$work/host")")
+        watch=(--watch "$(cat "$work/host")")
+      fi
+      sleep 0.3  # the machine settles after starting Xvfb
+      line=$("$probe" --flag "$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI" "${watch[@]}" \
+        $((width / 2)) 100 "${command[@]}" 2>"$work/probe.log") || true
+      read -r _ flag map pixel <<<"${line:-pixel -1 -1 -1}"
+      printf '  #%d %-9s run %d: %8s %8s %8s\n' $((i + 1)) "$size" "$run" "$flag" "$map" "$pixel"
+      results[$i,$size]+="$pixel "
+      [ -z "$HOST_PID" ] || { kill "$HOST_PID" 2>/dev/null; wait "$HOST_PID" 2>/dev/null || true; HOST_PID=; }
+      stop_xvfb
+    done
+  done
+done
+echo
+printf '%-4s %-10s %10s %10s %10s\n' bin size median min max
+for size in "${size_list[@]}"; do
+  for i in "${!binaries[@]}"; do
+    read -r -a values <<<"${results[$i,$size]}"
+    sorted=$(printf '%s\n' "${values[@]}" | sort -n)
+    median=$(echo "$sorted" | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}')
+    printf '%-4s %-10s %10s %10s %10s\n' "#$((i + 1))" "$size" "$median" "$(echo "$sorted" | head -1)" \
+      "$(echo "$sorted" | tail -1)"
+  done
+done
