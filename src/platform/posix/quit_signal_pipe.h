@@ -2,8 +2,9 @@
 
 namespace ravelmoor::posix {
 
-// SIGTERM, SIGINT and SIGHUP end a run as closing its window does: a host
-// stops its saver with SIGTERM, log-out hangs up, a terminal interrupts.
+// SIGTERM, SIGINT, SIGHUP and SIGQUIT end a run as closing its window does:
+// a host stops its saver with SIGTERM, log-out hangs up, a terminal
+// interrupts (Ctrl+C) or quits (Ctrl+\).
 // The handler only writes a byte into a pipe (nothing else is safe in a
 // signal handler); whatever waits (an event loop, a poll) watches the
 // pipe's read end and takes the run's own way out, so the running flag is

@@ -58,7 +58,7 @@ constexpr const char* kHelp =
     "the settings file as it is; several copies may run at once. An unusable\n"
     "window ends it with code 2.\n"
     "\n"
-    "SIGTERM, SIGINT and SIGHUP end any run as closing its window does.\n"
+    "SIGTERM, SIGINT, SIGHUP and SIGQUIT end any run as closing its window does.\n"
     "Settings: $XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI (default ~/.config/ravelmoor/).\n";
 
 bool DisplayAvailable() {
