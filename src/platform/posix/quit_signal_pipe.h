@@ -24,4 +24,9 @@ int QuitSignalFd();
 // Empties the pipe; true when a signal had been caught since the last call.
 bool TakeQuitSignals();
 
+// True once a quit signal has been caught, whether or not it has been
+// taken from the pipe since: the run is on its way out, and nothing on that
+// way should wait for anything.
+bool QuitSignalCaught();
+
 }  // namespace ravelmoor::posix

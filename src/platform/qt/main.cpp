@@ -23,6 +23,7 @@
 #include "platform/qt/saver_window.h"
 #include "platform/qt/setup_entry.h"
 #include "saver/built_in_content.h"
+#include "settings/settings_error.h"
 #include "settings/settings_file.h"
 
 #ifndef RAVELMOOR_VERSION
@@ -211,6 +212,17 @@ int main(int argc, char** argv) {
         };
         RunProgram(settings, platform);
         windows.Destroy();
+    } catch (const SettingsWriteInterrupted&) {
+        // A quit signal ended a settings write that waited for another
+        // writer: the run ends as that signal ends any run, with code 0 and
+        // no box. Every write on this way out is made if the lock is free
+        // and skipped if not, so a start that never got to set the running
+        // flag leaves it as it found it.
+        try {
+            windows.Destroy();
+        } catch (...) {
+        }
+        return 0;
     } catch (const std::exception& error) {
         // The black covers and the hidden pointer would hide the box.
         try {
