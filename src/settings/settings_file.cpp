@@ -170,7 +170,9 @@ void SettingsFile::WriteString(std::string_view section, std::string_view key,
     }
     // Renaming over a file needs no permission on the file itself, so a
     // file the user protected has to be refused here.
-    if (outcome == FileReadOutcome::kRead && IsWriteProtected(target)) FailWrite();
+    if (outcome == FileReadOutcome::kRead && IsWriteProtected(target)) {
+        throw SettingsWriteError::Because(path_.string(), "it is read-only");
+    }
     IniDocument doc = IniDocument::Parse(text, kNativeNewLine);
     doc.Set(section, key, value);
 
