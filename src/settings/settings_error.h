@@ -16,13 +16,14 @@ public:
     // The path holds something that cannot be a settings file; `reason`
     // says what, in the user's words.
     SettingsWriteError(const std::string& fileName, std::string_view reason)
-        : std::runtime_error("Unable to use " + fileName + " as the settings file: " +
-                             std::string(reason)) {}
+        : std::runtime_error("Unable to use " + fileName +
+                             " as the settings file: " + std::string(reason)) {}
 
     // The file is a settings file, but the write was refused; `why` says
     // what refused it, in the same words on every platform.
     static SettingsWriteError Because(const std::string& fileName, std::string_view why) {
-        return SettingsWriteError(Message{"Unable to write to " + fileName + ": " + std::string(why)});
+        return SettingsWriteError(
+            Message{"Unable to write to " + fileName + ": " + std::string(why)});
     }
 
 protected:

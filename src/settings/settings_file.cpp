@@ -46,13 +46,15 @@ SettingsTarget TargetOf(const std::filesystem::path& path) {
     // A relative path puts the file wherever the program happens to start,
     // which may be a folder anyone can write.
     if (!path.is_absolute()) {
-        return {{}, "its path is not absolute, so it would depend on the folder the program "
-                    "was started in"};
+        return {{},
+                "its path is not absolute, so it would depend on the folder the program "
+                "was started in"};
     }
     std::filesystem::path file = FollowLinks(path);
     if (file.empty()) {
-        return {{}, "it leads through a link that another user owns or that lies in a folder "
-                    "other users can write"};
+        return {{},
+                "it leads through a link that another user owns or that lies in a folder "
+                "other users can write"};
     }
     return {std::move(file), {}};
 }

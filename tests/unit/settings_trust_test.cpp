@@ -120,10 +120,10 @@ TEST(SettingsTrust, LinksAnotherUserCouldHavePutThereAreRefused) {
     struct Case {
         const char* name;
         mode_t folderMode;
-        bool linkOfOther = false;    // the link belongs to `nobody`
-        bool folderOfOther = false;  // the folder belongs to `nobody`
-        bool sharedGroup = false;    // the folder's group is `nobody`'s, not the user's own
-        bool throughOwnLink = false; // reached through a trusted link of the user's first
+        bool linkOfOther = false;     // the link belongs to `nobody`
+        bool folderOfOther = false;   // the folder belongs to `nobody`
+        bool sharedGroup = false;     // the folder's group is `nobody`'s, not the user's own
+        bool throughOwnLink = false;  // reached through a trusted link of the user's first
         bool followed = false;
     };
     const std::vector<Case> cases = {

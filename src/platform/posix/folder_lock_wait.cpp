@@ -106,7 +106,8 @@ FolderLockResult LockFolderWithin(const char* folder, std::chrono::milliseconds 
             break;
         }
         if (watched[0].revents) break;  // the waiter is done
-        quitWatched = -1;  // the quit descriptor failed: the clock alone ends the wait
+        // The quit descriptor failed: the clock alone ends the wait.
+        quitWatched = -1;
     }
 
     FolderLockResult result;
