@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <string>
@@ -11,21 +12,52 @@ namespace ravelmoor {
 // The few file operations that the settings file needs and the standard
 // library does not offer. Each platform folder implements them.
 
+// How long a settings write waits for another writer of the same folder.
+// A writer holds the folder for a read, a write and two syncs: a few
+// milliseconds, a second or two on a disk that stalls its syncs. A lock
+// held longer than this belongs to something that will not let it go soon
+// (a stuck program, a hung network home); the write then fails with a
+// message instead of leaving a start waiting for ever without a window.
+inline constexpr std::chrono::seconds kFolderLockPatience{5};
+
+// Why a FolderWriteLock is not held.
+enum class FolderLockFailure {
+    kCannotLock,  // the folder could not be opened or locked at all
+    kTimedOut,    // another writer kept it for the whole patience
+    kQuitSignal,  // the program was told to quit while it waited
+};
+
 // Holds an exclusive advisory lock for one folder's settings writes while it
-// lives, so two processes never interleave a read-modify-write.
+// lives, so two processes never interleave a read-modify-write. It waits
+// for another writer at most `patience`; with none, it takes the lock only
+// if it is free now. (Windows waits without a limit unless the patience is
+// zero.) Where the program catches quit signals (POSIX), one caught ends
+// the wait at once, and once one has been caught the lock is taken only if
+// it is free now: a program on its way out makes its last writes, or skips
+// them, but never waits.
 class FolderWriteLock {
 public:
-    explicit FolderWriteLock(const std::filesystem::path& folder);
+    explicit FolderWriteLock(const std::filesystem::path& folder,
+                             std::chrono::milliseconds patience = kFolderLockPatience);
     ~FolderWriteLock();
     FolderWriteLock(const FolderWriteLock&) = delete;
     FolderWriteLock& operator=(const FolderWriteLock&) = delete;
 
     bool Held() const { return handle_ != kNoHandle; }
+    // Why it is not held; meaningless while it is.
+    FolderLockFailure Failure() const { return failure_; }
 
 private:
     static constexpr long long kNoHandle = -1;
     long long handle_ = kNoHandle;
+    FolderLockFailure failure_ = FolderLockFailure::kCannotLock;
 };
+
+// Makes the folder and every missing folder above it, each open to this
+// user alone (0700 on POSIX, whatever the umask; on Windows a new folder
+// takes the rights of the one it is made in, which under %APPDATA% are the
+// user's own). True when the folder is there afterwards.
+bool MakeFoldersForOwner(const std::filesystem::path& folder);
 
 // What reading a small file found, the text aside.
 enum class FileReadOutcome {
@@ -73,13 +105,18 @@ FileReadOutcome ReadAtMost(unsigned long long size, std::size_t limit, std::stri
 
 // Reads the whole file into `text` when it is a regular file of at most
 // `limit` bytes. It never waits: a pipe with no writer, a device that never
-// ends or a file that keeps growing is refused, not read.
+// ends or a file that keeps growing is refused, not read. On POSIX a link
+// at the path itself is not followed (the caller follows links through
+// FollowLinks), so one put there since cannot redirect the read.
 FileReadOutcome ReadSmallRegularFile(const std::filesystem::path& path, std::size_t limit,
                                      std::string& text);
 
 // The file a path stands for once every link on its last part is followed;
 // the path itself when it is no link. A link to a missing file stands for
-// the file it would make.
+// the file it would make. Empty when a link on the way could have been put
+// there by another user: on POSIX, a link that another user owns, or one
+// in a folder that someone but this user (and root) may write, so that
+// nobody can send this user's writes into a file of their choosing.
 std::filesystem::path FollowLinks(const std::filesystem::path& path);
 
 // True for an existing file that must not be replaced: nobody may write it

@@ -35,6 +35,30 @@ std::string_view ReasonNotUsable(FileReadOutcome outcome) {
     }
 }
 
+// The file the settings live in, links followed; empty, with the reason,
+// when the path is not to be trusted.
+struct SettingsTarget {
+    std::filesystem::path file;
+    std::string_view refusal;
+};
+
+SettingsTarget TargetOf(const std::filesystem::path& path) {
+    // A relative path puts the file wherever the program happens to start,
+    // which may be a folder anyone can write.
+    if (!path.is_absolute()) {
+        return {{},
+                "its path is not absolute, so it would depend on the folder the program "
+                "was started in"};
+    }
+    std::filesystem::path file = FollowLinks(path);
+    if (file.empty()) {
+        return {{},
+                "it leads through a link that another user owns or that lies in a folder "
+                "other users can write"};
+    }
+    return {std::move(file), {}};
+}
+
 // A name no other writer of the same folder picks, in this process or another.
 std::filesystem::path TemporaryBeside(const std::filesystem::path& path) {
     static std::atomic<unsigned> counter{0};
@@ -71,7 +95,9 @@ std::string SettingsFile::ReadRaw(std::string_view section, std::string_view key
     std::string text;
     // Something that is no usable file reads as a missing one; the first
     // write tells the user why.
-    if (ReadSmallRegularFile(path_, kMaxSettingsFileBytes, text) != FileReadOutcome::kRead) {
+    const SettingsTarget target = TargetOf(path_);
+    if (target.file.empty() ||
+        ReadSmallRegularFile(target.file, kMaxSettingsFileBytes, text) != FileReadOutcome::kRead) {
         return {};
     }
     const auto raw = IniDocument::Parse(text, kNativeNewLine).Find(section, key);
@@ -102,6 +128,18 @@ bool SettingsFile::ReadBool(std::string_view section, std::string_view key, bool
 
 void SettingsFile::FailWrite() const { throw SettingsWriteError(path_.string()); }
 
+void SettingsFile::FailLock(FolderLockFailure failure) const {
+    switch (failure) {
+        case FolderLockFailure::kTimedOut:
+            throw SettingsWriteError::Because(
+                path_.string(), "another program kept its folder locked for " +
+                                    std::to_string(kFolderLockPatience.count()) + " seconds");
+        case FolderLockFailure::kQuitSignal: throw SettingsWriteInterrupted(path_.string());
+        case FolderLockFailure::kCannotLock: break;
+    }
+    FailWrite();
+}
+
 void SettingsFile::WriteString(std::string_view section, std::string_view key,
                                std::string_view value) {
     // A line break inside a value would end the line early and let the rest
@@ -112,15 +150,19 @@ void SettingsFile::WriteString(std::string_view section, std::string_view key,
     // Settings kept in another folder by a link (a dotfiles folder, say)
     // stay there: the file the link points at is the one replaced, and the
     // link stays a link.
-    const std::filesystem::path target = FollowLinks(path_);
-    const std::filesystem::path folder =
-        target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec) FailWrite();
+    const SettingsTarget resolved = TargetOf(path_);
+    if (resolved.file.empty()) throw SettingsWriteError(path_.string(), resolved.refusal);
+    const std::filesystem::path& target = resolved.file;
+    const std::filesystem::path folder = target.parent_path();
+    if (!MakeFoldersForOwner(folder)) FailWrite();
 
-    FolderWriteLock lock(folder);
-    if (!lock.Held()) FailWrite();
+    // A lock another writer kept for the whole patience is not waited for
+    // a second time until it has been had again: the writes on the way out
+    // of a start that gave up on it would double the wait for its message.
+    FolderWriteLock lock(folder, folderLockStuck_ ? std::chrono::milliseconds(0)
+                                                  : std::chrono::milliseconds(kFolderLockPatience));
+    folderLockStuck_ = !lock.Held() && lock.Failure() == FolderLockFailure::kTimedOut;
+    if (!lock.Held()) FailLock(lock.Failure());
 
     RemoveStaleTemporaries(folder, target);
     std::string text;
@@ -130,13 +172,16 @@ void SettingsFile::WriteString(std::string_view section, std::string_view key,
     }
     // Renaming over a file needs no permission on the file itself, so a
     // file the user protected has to be refused here.
-    if (outcome == FileReadOutcome::kRead && IsWriteProtected(target)) FailWrite();
+    if (outcome == FileReadOutcome::kRead && IsWriteProtected(target)) {
+        throw SettingsWriteError::Because(path_.string(), "it is read-only");
+    }
     IniDocument doc = IniDocument::Parse(text, kNativeNewLine);
     doc.Set(section, key, value);
 
     const std::filesystem::path temporary = TemporaryBeside(target);
     if (!WriteNewFileDurably(temporary, doc.Serialise(), target) ||
         !ReplaceFileAtomically(temporary, target)) {
+        std::error_code ec;
         std::filesystem::remove(temporary, ec);
         FailWrite();
     }

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # The show inside a host's window, as XScreenSaver and the screen savers
 # built on its protocol run it: -root with XSCREENSAVER_WINDOW, -window-id,
-# several copies at once, following the window's size, ending on SIGTERM
-# and with the window, refusing a window it cannot use, and never touching
-# the settings file.
+# several copies at once, following the window's size, ending on SIGTERM or
+# SIGQUIT and with the window, refusing a window it cannot use, and never
+# touching the settings file.
 set -euo pipefail
 saver=$1
 render=$2
@@ -142,8 +142,11 @@ env -u XSCREENSAVER_WINDOW "$saver" -root >>"$work/guest.log" 2>&1 &
 guest4=$!
 pids+=("$guest4")
 wait_until 30 title_on_root || fail "-root alone did not show the title centred on the screen"
-kill -TERM "$guest4"
-wait_until 5 gone "$guest4" || fail "the copy on the root window did not end on SIGTERM"
+# SIGQUIT (Ctrl+\ where a user tries a saver out in a terminal) ends it as
+# SIGTERM does.
+kill -QUIT "$guest4"
+wait_until 1 gone "$guest4" || fail "SIGQUIT did not end the copy on the root window within a second"
+wait_until 5 gone "$guest4" && { [ "$(exit_code_of "$guest4")" = 0 ] || fail "the copy ended with an error on SIGQUIT"; }
 
 file_unchanged || fail "the settings file changed: $(tr '\n' ' ' <"$ini")"
 

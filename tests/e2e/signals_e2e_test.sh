@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# SIGTERM, SIGINT and SIGHUP (a host stopping the saver, a terminal, the
-# end of a session) end /s and /c as closing their window does: within a
-# second, code 0, the running flag written false, so the next start shows
-# its window again.
+# SIGTERM, SIGINT, SIGHUP and SIGQUIT (a host stopping the saver, Ctrl+C
+# or Ctrl+\ in a terminal, the end of a session) end /s and /c as closing
+# their window does: within a second, code 0, the running flag written
+# false, so the next start shows its window again.
 set -euo pipefail
 saver=$1
 render=$2
@@ -33,7 +33,8 @@ title_reference "$work/ref/frame-000100.png"
 # own modal loop must end too.
 visible_windows() { xdotool search --onlyvisible --class ravelmoor 2>/dev/null | wc -l; }
 about_shown() { [ "$(visible_windows)" -ge 2 ]; }
-for round in "/s TERM" "/c TERM" "/s HUP" "/c INT" "/s INT" "/c HUP" "/c about TERM" "/s TERM"; do
+for round in "/s TERM" "/c TERM" "/s HUP" "/c INT" "/s INT" "/c HUP" "/s QUIT" "/c about QUIT" \
+  "/c about TERM" "/s TERM"; do
   read -r switch signal last <<<"$round"
   about=
   [ "$signal" != about ] || { about=1; signal=$last; }

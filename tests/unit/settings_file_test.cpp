@@ -105,6 +105,35 @@ TEST(SettingsFile, ValueWithALineBreakIsRefusedAndTheFileUntouched) {
     EXPECT_FALSE(s.ReadBool("COMMON", "IS_RUNNING", false));
 }
 
+// A file the user made read-only (the attribute on Windows, no write bit
+// for anyone on POSIX, which root obeys here too) is never rewritten, and
+// the refusal says why in the same words on every platform.
+TEST(SettingsFile, ReadOnlyFileIsRefusedWithTheReasonAndLeftAsItWas) {
+    TempFolder dir;
+    const auto path = dir.path() / "RAVELMOOR.INI";
+    WriteWholeFile(path, "[GRAPHICS]\nSPEED=3\n");
+    using std::filesystem::perms;
+    constexpr perms kAnyWrite = perms::owner_write | perms::group_write | perms::others_write;
+    std::filesystem::permissions(path, kAnyWrite, std::filesystem::perm_options::remove);
+    const perms before = std::filesystem::status(path).permissions();
+    SettingsFile s(path);
+    EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 3);
+    try {
+        s.WriteInteger("GRAPHICS", "SPEED", 4);
+        ADD_FAILURE() << "write did not throw";
+    } catch (const SettingsWriteError& e) {
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path.string() + ": it is read-only");
+    }
+    EXPECT_EQ(ReadWholeFile(path), "[GRAPHICS]\nSPEED=3\n");
+    EXPECT_EQ(std::filesystem::status(path).permissions(), before);
+    // No new file was begun beside it.
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        EXPECT_FALSE(entry.path().filename().string().starts_with("RAVELMOOR.INI.tmp"))
+            << entry.path();
+    }
+    std::filesystem::permissions(path, perms::owner_write, std::filesystem::perm_options::add);
+}
+
 #if !defined(_WIN32)
 
 // A path that holds something other than a settings file: every read gives
@@ -166,24 +195,6 @@ TEST(SettingsFile, FileOfExactly1MBIsStillRead) {
     EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 3);
     s.WriteInteger("GRAPHICS", "SPEED", 4);
     EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 4);
-}
-
-TEST(SettingsFile, FileNobodyMayWriteIsNotWritten) {
-    TempFolder dir;
-    const auto path = dir.path() / "RAVELMOOR.INI";
-    WriteWholeFile(path, "[GRAPHICS]\nSPEED=3\n");
-    using std::filesystem::perms;
-    std::filesystem::permissions(path, perms::owner_read | perms::group_read | perms::others_read);
-    SettingsFile s(path);
-    try {
-        s.WriteInteger("GRAPHICS", "SPEED", 4);
-        FAIL() << "write did not throw";
-    } catch (const SettingsWriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path.string());
-    }
-    EXPECT_EQ(ReadWholeFile(path), "[GRAPHICS]\nSPEED=3\n");
-    EXPECT_EQ(std::filesystem::status(path).permissions(),
-              perms::owner_read | perms::group_read | perms::others_read);
 }
 
 TEST(SettingsFile, RewriteKeepsTheFilesModeAndOwner) {

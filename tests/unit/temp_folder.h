@@ -9,7 +9,8 @@
 
 namespace ravelmoor::testing {
 
-// A fresh folder under the system's temporary folder, removed afterwards.
+// A fresh folder of this user's alone under the system's temporary folder,
+// removed afterwards.
 class TempFolder {
 public:
     TempFolder() {
@@ -18,6 +19,9 @@ public:
         path_ = std::filesystem::temp_directory_path() /
                 ("ravelmoor-test-" + std::to_string(device()) + "-" + std::to_string(counter++));
         std::filesystem::create_directories(path_);
+        // Whatever the umask: links the tests make in it must be followed,
+        // and the program follows none in a folder other users may write.
+        std::filesystem::permissions(path_, std::filesystem::perms::owner_all);
     }
     ~TempFolder() {
         std::error_code ec;

@@ -223,7 +223,8 @@ TEST(WinSettingsFile, ReadOnlyFileIsRefusedAtOnceAndLeftAsItWas) {
         s.WriteInteger("GRAPHICS", "SPEED", 4);
         ADD_FAILURE() << "write did not throw";
     } catch (const SettingsWriteError& e) {
-        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path.string());
+        // The words of the same refusal on Linux.
+        EXPECT_EQ(std::string(e.what()), "Unable to write to " + path.string() + ": it is read-only");
     }
     // Refused, not waited on as a file some reader holds open.
     EXPECT_LT(GetTickCount64() - start, 1000u);

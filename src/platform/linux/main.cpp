@@ -25,6 +25,7 @@
 #include "platform/wayland/display_connection.h"
 #include "platform/wayland/saver_window.h"
 #include "saver/built_in_content.h"
+#include "settings/settings_error.h"
 #include "settings/settings_file.h"
 
 #ifndef RAVELMOOR_VERSION
@@ -66,7 +67,7 @@ constexpr const char* kHelp =
     "the settings file as it is; several copies may run at once. An unusable\n"
     "window ends it with code 2.\n"
     "\n"
-    "SIGTERM, SIGINT and SIGHUP end any run as closing its window does.\n"
+    "SIGTERM, SIGINT, SIGHUP and SIGQUIT end any run as closing its window does.\n"
     "Settings: $XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI (default ~/.config/ravelmoor/).\n";
 
 // The windows the entry creates. They outlive the message loop, as the
@@ -216,6 +217,17 @@ int Run(int argc, char** argv) {
         };
         RunProgram(settings, platform);
         windows.Destroy();
+    } catch (const SettingsWriteInterrupted&) {
+        // A quit signal ended a settings write that waited for another
+        // writer: the run ends as that signal ends any run, with code 0 and
+        // no box. Every write on this way out is made if the lock is free
+        // and skipped if not, so a start that never got to set the running
+        // flag leaves it as it found it.
+        try {
+            windows.Destroy();
+        } catch (...) {
+        }
+        return 0;
     } catch (const std::exception& error) {
         // The black covers and the hidden pointer would hide the box.
         try {

@@ -1,12 +1,17 @@
 // POSIX file operations behind the settings file.
 #include <fcntl.h>
-#include <sys/file.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "platform/posix/folder_lock_wait.h"
+#include "platform/posix/quit_signal_pipe.h"
 #include "settings/file_ops.h"
 
 namespace ravelmoor {
@@ -50,27 +55,109 @@ bool SyncFolderOf(const std::filesystem::path& path) {
     return ok;
 }
 
+// Calls lookup(buffer, size) with a buffer that grows while the answer
+// does not fit, as the reentrant user and group lookups ask.
+template <class Lookup>
+bool LookUpGrowing(Lookup lookup) {
+    std::vector<char> buffer(4096);
+    for (;;) {
+        const int rc = lookup(buffer.data(), buffer.size());
+        if (rc != ERANGE) return rc == 0;
+        if (buffer.size() >= (1u << 20)) return false;
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+// A user private group: the user's own primary group, named after the
+// user, with nobody else in it. Many systems give each user one and a
+// umask of 002, so folders the user makes are writable by that group,
+// which is still the user alone.
+bool IsPrivateGroupOf(gid_t groupId, uid_t user) {
+    std::string userName;
+    gid_t primary = 0;
+    const bool userFound = LookUpGrowing([&](char* buffer, std::size_t size) {
+        struct passwd entry {};
+        struct passwd* found = nullptr;
+        const int rc = ::getpwuid_r(user, &entry, buffer, size, &found);
+        if (rc == 0 && found) {
+            userName = entry.pw_name;
+            primary = entry.pw_gid;
+        }
+        return rc == 0 && !found ? ENOENT : rc;
+    });
+    if (!userFound || primary != groupId) return false;
+    bool onlyTheUser = false;
+    LookUpGrowing([&](char* buffer, std::size_t size) {
+        struct group entry {};
+        struct group* found = nullptr;
+        const int rc = ::getgrgid_r(groupId, &entry, buffer, size, &found);
+        if (rc == 0 && found) {
+            onlyTheUser = userName == entry.gr_name;
+            for (char** member = entry.gr_mem; onlyTheUser && *member; ++member) {
+                onlyTheUser = userName == *member;
+            }
+        }
+        return rc;
+    });
+    return onlyTheUser;
+}
+
+// Whether someone but this user (and root, who may do anything anyway) may
+// add, remove or rename names in the folder.
+bool OthersMayChange(const struct stat& folder) {
+    const uid_t me = ::geteuid();
+    // Whoever owns a folder may give themselves the right to write it.
+    if (folder.st_uid != me && folder.st_uid != 0) return true;
+    if (folder.st_mode & S_IWOTH) return true;
+    return (folder.st_mode & S_IWGRP) && !IsPrivateGroupOf(folder.st_gid, me);
+}
+
+// A link that another user made, or could have made or swapped: one they
+// own, or one in a folder they may write. The kernel refuses to follow the
+// first kind in a shared sticky folder such as /tmp; links followed here,
+// in user space, would get round that rule, so this one is stricter still.
+bool CouldBePlanted(const struct stat& link, const std::filesystem::path& at) {
+    if (link.st_uid != ::geteuid()) return true;
+    const std::filesystem::path folder =
+        at.has_parent_path() ? at.parent_path() : std::filesystem::path(".");
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) != 0) return true;
+    return OthersMayChange(info);
+}
+
 }  // namespace
 
-FolderWriteLock::FolderWriteLock(const std::filesystem::path& folder) {
+FolderWriteLock::FolderWriteLock(const std::filesystem::path& folder,
+                                 std::chrono::milliseconds patience) {
     // Locking the folder itself leaves no lock file behind in the user's
     // configuration folder; the lock goes with the descriptor, so a killed
     // writer never leaves it held.
-    const int fd = OpenRetrying(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    int rc;
-    do {
-        rc = ::flock(fd, LOCK_EX);
-    } while (rc != 0 && errno == EINTR);
-    if (rc != 0) {
-        ::close(fd);
-        return;
+    const posix::FolderLockResult lock = posix::LockFolderWithin(
+        folder.c_str(), patience, posix::QuitSignalFd(), posix::QuitSignalCaught());
+    switch (lock.end) {
+        case posix::FolderLockEnd::kLocked: handle_ = lock.fd; break;
+        case posix::FolderLockEnd::kTimedOut: failure_ = FolderLockFailure::kTimedOut; break;
+        case posix::FolderLockEnd::kQuit: failure_ = FolderLockFailure::kQuitSignal; break;
+        case posix::FolderLockEnd::kFailed: failure_ = FolderLockFailure::kCannotLock; break;
     }
-    handle_ = fd;
 }
 
 FolderWriteLock::~FolderWriteLock() {
     if (Held()) ::close(static_cast<int>(handle_));
+}
+
+bool MakeFoldersForOwner(const std::filesystem::path& folder) {
+    // Made 0700 from the start: a folder open to others even for a moment
+    // lets them keep a descriptor of it, and with it its lock, for ever.
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folder) {
+        made /= part;
+        struct stat info {};
+        if (::stat(made.c_str(), &info) == 0) continue;
+        if (::mkdir(made.c_str(), 0700) != 0 && errno != EEXIST) return false;
+    }
+    struct stat info {};
+    return ::stat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 FileReadOutcome ReadSmallRegularFile(const std::filesystem::path& path, std::size_t limit,
@@ -78,7 +165,8 @@ FileReadOutcome ReadSmallRegularFile(const std::filesystem::path& path, std::siz
     text.clear();
     // Non-blocking, so that a pipe without a writer opens at once (and is
     // then refused as no file) instead of waiting for ever.
-    const int fd = OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    const int fd =
+        OpenRetrying(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | O_NOFOLLOW);
     if (fd < 0) {
         switch (errno) {
             case ENOENT: return FileReadOutcome::kMissing;
@@ -111,8 +199,10 @@ FileReadOutcome ReadSmallRegularFile(const std::filesystem::path& path, std::siz
 std::filesystem::path FollowLinks(const std::filesystem::path& path) {
     std::filesystem::path current = path;
     for (int hop = 0; hop < kMaxLinksFollowed; ++hop) {
+        struct stat link {};
+        if (::lstat(current.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) break;
+        if (CouldBePlanted(link, current)) return {};
         std::error_code ec;
-        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, ec))) break;
         const std::filesystem::path target = std::filesystem::read_symlink(current, ec);
         if (ec) break;
         current = target.is_absolute() ? target : current.parent_path() / target;

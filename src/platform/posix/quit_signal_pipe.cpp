@@ -11,14 +11,16 @@
 namespace ravelmoor::posix {
 namespace {
 
-// The pipe's ends. A signal handler reaches nothing but globals, so these
-// two are the process's one piece of global state; they are written once,
-// before any handler is installed.
+// The pipe's ends and whether a signal came. A signal handler reaches
+// nothing but globals, so these are the process's one piece of global
+// state; the ends are written once, before any handler is installed.
 int readEnd = -1;
 volatile std::sig_atomic_t writeEnd = -1;
+volatile std::sig_atomic_t signalCaught = 0;
 
 void OnSignal(int signalNumber) {
     const int savedErrno = errno;
+    signalCaught = 1;
     const char byte = static_cast<char>(signalNumber);
     // The pipe never blocks; when it is full a byte is already waiting.
     [[maybe_unused]] const ssize_t written = write(writeEnd, &byte, 1);
@@ -40,7 +42,9 @@ void CatchQuitSignals() {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP}) sigaction(signalNumber, &action, nullptr);
+    for (int signalNumber : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        sigaction(signalNumber, &action, nullptr);
+    }
 }
 
 int QuitSignalFd() { return readEnd; }
@@ -52,5 +56,7 @@ bool TakeQuitSignals() {
     while (read(readEnd, bytes, sizeof bytes) > 0) caught = true;
     return caught;
 }
+
+bool QuitSignalCaught() { return signalCaught != 0; }
 
 }  // namespace ravelmoor::posix

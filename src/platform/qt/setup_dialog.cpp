@@ -9,6 +9,7 @@
 #include "dialogs/dialog_layout.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/dialog_look.h"
+#include "settings/settings_error.h"
 
 namespace ravelmoor::qt {
 namespace {
@@ -84,6 +85,11 @@ void SetupDialog::RunHandler(Handler&& handler) {
     SetupControls controls = ReadControls();
     try {
         handler(controls);
+    } catch (const SettingsWriteInterrupted&) {
+        // The quit signal that cut the write short closes the window next;
+        // a box now would only flash.
+        ShowControls(controls);
+        return;
     } catch (const std::exception& error) {
         ShowControls(controls);
         look::ShowHandlerError(this, error);

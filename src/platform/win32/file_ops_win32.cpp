@@ -54,7 +54,8 @@ bool ReplaceFileRetrying(const std::filesystem::path& from, const std::filesyste
 
 }  // namespace win32
 
-FolderWriteLock::FolderWriteLock(const std::filesystem::path& folder) {
+FolderWriteLock::FolderWriteLock(const std::filesystem::path& folder,
+                                 std::chrono::milliseconds patience) {
     // Opened for reading and writing by everyone: the lock below, not the
     // sharing mode, is what excludes the other writers, and it waits in the
     // kernel instead of polling.
@@ -64,7 +65,9 @@ FolderWriteLock::FolderWriteLock(const std::filesystem::path& folder) {
                                     nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_HIDDEN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     OVERLAPPED whole{};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+    const DWORD wait = patience.count() > 0 ? 0 : LOCKFILE_FAIL_IMMEDIATELY;
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | wait, 0, MAXDWORD, MAXDWORD, &whole)) {
+        if (GetLastError() == ERROR_LOCK_VIOLATION) failure_ = FolderLockFailure::kTimedOut;
         CloseHandle(file);
         return;
     }
@@ -208,6 +211,14 @@ bool WriteNewFileDurably(const std::filesystem::path& path, std::string_view byt
 
 bool ReplaceFileAtomically(const std::filesystem::path& from, const std::filesystem::path& to) {
     return win32::ReplaceFileRetrying(from, to, win32::kReplacePatience);
+}
+
+bool MakeFoldersForOwner(const std::filesystem::path& folder) {
+    // A new folder takes the rights of the one it is made in, and under
+    // %APPDATA% those are the user's own: there is nothing to narrow.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    return std::filesystem::is_directory(folder, ec);
 }
 
 }  // namespace ravelmoor

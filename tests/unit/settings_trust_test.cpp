@@ -1,0 +1,232 @@
+// What keeps the settings the user's alone: folders made for the user only,
+// no path that depends on where the program started, no link another user
+// could have put on the way.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "settings/file_ops.h"
+#include "settings/settings_error.h"
+#include "settings/settings_file.h"
+#include "temp_folder.h"
+
+#if !defined(_WIN32)
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace ravelmoor {
+namespace {
+
+using testing::ReadWholeFile;
+using testing::TempFolder;
+using testing::WriteWholeFile;
+
+// The names in a folder, sorted.
+std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// Runs the test in another current folder and goes back afterwards.
+class CurrentFolder {
+public:
+    explicit CurrentFolder(const std::filesystem::path& folder)
+        : before_(std::filesystem::current_path()) {
+        std::filesystem::current_path(folder);
+    }
+    ~CurrentFolder() { std::filesystem::current_path(before_); }
+
+private:
+    std::filesystem::path before_;
+};
+
+// A file name alone (no home folder set) would be looked for wherever the
+// program started: reads give the defaults and writes are refused, and
+// nothing in that folder is read or changed.
+TEST(SettingsTrust, PathThatIsNotAbsoluteIsNeitherReadNorWritten) {
+    TempFolder dir;
+    WriteWholeFile(dir.path() / "RAVELMOOR.INI", "[GRAPHICS]\nSPEED=3\n");
+    const CurrentFolder inside(dir.path());
+    SettingsFile s("RAVELMOOR.INI");
+    EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 10);
+    try {
+        s.WriteBool("COMMON", "IS_RUNNING", true);
+        ADD_FAILURE() << "write did not throw";
+    } catch (const SettingsWriteError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "Unable to use RAVELMOOR.INI as the settings file: its path is not absolute, so "
+                  "it would depend on the folder the program was started in");
+    }
+    EXPECT_EQ(ReadWholeFile(dir.path() / "RAVELMOOR.INI"), "[GRAPHICS]\nSPEED=3\n");
+    EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"RAVELMOOR.INI"});
+}
+
+#if !defined(_WIN32)
+
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat info {};
+    EXPECT_EQ(::lstat(path.c_str(), &info), 0) << path;
+    return info.st_mode & 07777;
+}
+
+// Every folder the first write makes is the user's alone, whatever the
+// umask, since an open folder lets anyone hold its lock or put links in
+// it. A folder that was there already keeps the mode the user gave it.
+TEST(SettingsTrust, FoldersTheWriteMakesAreTheUsersAloneUnderAnyUmask) {
+    for (const mode_t mask : {mode_t{0}, mode_t{022}, mode_t{077}}) {
+        SCOPED_TRACE("umask " + std::to_string(mask));
+        TempFolder dir;
+        std::filesystem::create_directory(dir.path() / "home");
+        ASSERT_EQ(::chmod((dir.path() / "home").c_str(), 0755), 0);
+        const auto path = dir.path() / "home" / ".config" / "ravelmoor" / "RAVELMOOR.INI";
+        const mode_t before = ::umask(mask);
+        SettingsFile(path).WriteBool("COMMON", "IS_RUNNING", true);
+        ::umask(before);
+        EXPECT_EQ(ModeOf(dir.path() / "home"), 0755u);
+        EXPECT_EQ(ModeOf(dir.path() / "home" / ".config"), 0700u);
+        EXPECT_EQ(ModeOf(dir.path() / "home" / ".config" / "ravelmoor"), 0700u);
+        EXPECT_EQ(ReadWholeFile(path), "[COMMON]\nIS_RUNNING=1\n");
+    }
+}
+
+struct OtherUser {
+    uid_t uid = 0;
+    gid_t gid = 0;
+};
+
+// The user `nobody`, as whom another user's files are made.
+std::optional<OtherUser> Nobody() {
+    const passwd* entry = ::getpwnam("nobody");
+    if (!entry || entry->pw_uid == ::geteuid()) return std::nullopt;
+    return OtherUser{entry->pw_uid, entry->pw_gid};
+}
+
+// A link at the settings path, in a folder made as each case says, points
+// at a file of the user's. Only a link nobody but the user could have put
+// there, or changed since, is followed; any other is refused with the
+// reason, and the file it points at stays as it was.
+TEST(SettingsTrust, LinksAnotherUserCouldHavePutThereAreRefused) {
+    struct Case {
+        const char* name;
+        mode_t folderMode;
+        bool linkOfOther = false;     // the link belongs to `nobody`
+        bool folderOfOther = false;   // the folder belongs to `nobody`
+        bool sharedGroup = false;     // the folder's group is `nobody`'s, not the user's own
+        bool throughOwnLink = false;  // reached through a trusted link of the user's first
+        bool followed = false;
+    };
+    const std::vector<Case> cases = {
+        {"own link in a folder of the user's alone", 0700, false, false, false, false, true},
+        {"own link in a folder others may read", 0755, false, false, false, false, true},
+        {"own link in a folder everyone may write", 0777},
+        {"own link in a sticky folder everyone may write, as /tmp", 01777},
+        {"own link in a folder its shared group may write", 0770, false, false, true},
+        {"the same, reached through an own link that is fine", 0777, false, false, false, true},
+        {"another user's link in the user's own folder", 0700, true},
+        {"own link in a folder of another user's", 0755, false, true},
+    };
+    const std::optional<OtherUser> other = Nobody();
+    const bool root = ::geteuid() == 0;
+    std::vector<std::string> skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Only root can give a file to another user.
+        if ((c.linkOfOther || c.folderOfOther || c.sharedGroup) && !(root && other)) {
+            skipped.emplace_back(c.name);
+            continue;
+        }
+        TempFolder dir;
+        std::filesystem::create_directories(dir.path() / "home");
+        const auto target = dir.path() / "home" / "dotfile";
+        WriteWholeFile(target, "[GRAPHICS]\nSPEED=3\n");
+        const auto folder = dir.path() / "shared";
+        std::filesystem::create_directory(folder);
+        const auto link = folder / "RAVELMOOR.INI";
+        std::filesystem::create_symlink(target, link);
+        if (c.linkOfOther) {
+            ASSERT_EQ(::lchown(link.c_str(), other->uid, other->gid), 0);
+        }
+        if (c.folderOfOther) {
+            ASSERT_EQ(::chown(folder.c_str(), other->uid, other->gid), 0);
+        }
+        if (c.sharedGroup) {
+            ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), other->gid), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        auto path = link;
+        if (c.throughOwnLink) {
+            std::filesystem::create_directory(dir.path() / "config");
+            path = dir.path() / "config" / "RAVELMOOR.INI";
+            std::filesystem::create_symlink(link, path);
+        }
+
+        EXPECT_EQ(FollowLinks(path).empty(), !c.followed);
+        SettingsFile s(path);
+        EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), c.followed ? 3 : 10);
+        if (c.followed) {
+            s.WriteInteger("GRAPHICS", "SPEED", 4);
+            EXPECT_EQ(ReadWholeFile(target), "[GRAPHICS]\nSPEED=4\n");
+        } else {
+            try {
+                s.WriteBool("COMMON", "IS_RUNNING", false);
+                ADD_FAILURE() << "write did not throw";
+            } catch (const SettingsWriteError& e) {
+                EXPECT_EQ(std::string(e.what()),
+                          "Unable to use " + path.string() +
+                              " as the settings file: it leads through a link that another "
+                              "user owns or that lies in a folder other users can write");
+            }
+            EXPECT_EQ(ReadWholeFile(target), "[GRAPHICS]\nSPEED=3\n");
+        }
+        EXPECT_EQ(std::filesystem::read_symlink(link), target);
+        EXPECT_EQ(NamesIn(folder), std::vector<std::string>{"RAVELMOOR.INI"});
+        EXPECT_EQ(NamesIn(dir.path() / "home"), std::vector<std::string>{"dotfile"});
+        // Back to the user, so the temporary folder can go.
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
+    }
+    if (!skipped.empty()) {
+        std::string names;
+        for (const std::string& name : skipped) names += "\n  " + name;
+        GTEST_SKIP() << "not root, or no user 'nobody': no file can be given to another user, "
+                        "so these cases were not run:"
+                     << names;
+    }
+}
+
+// A folder writable by the user's own private group (a umask of 002 makes
+// such folders) is still the user's alone: a dotfiles link there works.
+TEST(SettingsTrust, LinkInAFolderOfTheUsersPrivateGroupIsFollowed) {
+    const passwd* user = ::getpwuid(::geteuid());
+    ASSERT_NE(user, nullptr);
+    const group* own = ::getgrgid(user->pw_gid);
+    if (!own || std::string(own->gr_name) != user->pw_name || own->gr_mem[0] != nullptr) {
+        GTEST_SKIP() << "the user's primary group is no private group of the user's";
+    }
+    TempFolder dir;
+    const auto target = dir.path() / "dotfile";
+    WriteWholeFile(target, "[GRAPHICS]\nSPEED=3\n");
+    const auto folder = dir.path() / "config";
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), user->pw_gid), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0775), 0);
+    std::filesystem::create_symlink(target, folder / "RAVELMOOR.INI");
+    SettingsFile s(folder / "RAVELMOOR.INI");
+    s.WriteInteger("GRAPHICS", "SPEED", 4);
+    EXPECT_EQ(ReadWholeFile(target), "[GRAPHICS]\nSPEED=4\n");
+}
+
+#endif
+
+}  // namespace
+}  // namespace ravelmoor
