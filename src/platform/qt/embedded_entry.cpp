@@ -11,6 +11,7 @@
 #include "platform/qt/host_window.h"
 #include "platform/qt/music_player.h"
 #include "platform/qt/quit_signals.h"
+#include "platform/qt/quoted_argument.h"
 #include "platform/qt/saver_window.h"
 #include "saver/built_in_content.h"
 #include "settings/settings_file.h"
@@ -32,11 +33,12 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
     std::optional<std::uint32_t> id;
     if (!options.root) {
         id = ParseWindowId(options.windowId);
-        if (!id) return Refuse("not a window id: '" + options.windowId + "'", kUnusableWindow);
+        if (!id)
+            return Refuse("not a window id: " + QuoteArgument(options.windowId), kUnusableWindow);
     } else if (const char* named = std::getenv("XSCREENSAVER_WINDOW"); named && *named) {
         id = ParseWindowId(named);
         if (!id) {
-            return Refuse(std::string("XSCREENSAVER_WINDOW holds no window id: '") + named + "'",
+            return Refuse("XSCREENSAVER_WINDOW holds no window id: " + QuoteArgument(named),
                           kUnusableWindow);
         }
     }
@@ -54,12 +56,10 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
         SettingsFile settings(SettingsFilePath());
         ShowContent content = LoadBuiltInContent();
         ClockSeededRandom random;
-        // Music only when asked for: one copy runs per monitor.
-        std::unique_ptr<SdlMusicPlayer> music;
-        if (options.music) music = std::make_unique<SdlMusicPlayer>();
+        auto music = std::make_unique<SdlMusicPlayer>();
         SessionChoices choices;
         choices.speed = options.speed;
-        choices.play = options.music;
+        choices.play = options.music;  // the settings file's PLAY when neither was given
         choices.clearsRunningFlag = false;
         SaverSession session(
             settings, content, music.get(), random,
@@ -76,9 +76,11 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
         QuitSignals quitSignals([&app] { app.quit(); });
         // Queued: the host may have destroyed its window while the run was
         // starting, and a quit before the event loop runs would be lost.
-        host->Watch([&window](QSize size) { window.FollowHost(size); }, [&app] {
-            QMetaObject::invokeMethod(&app, &QCoreApplication::quit, Qt::QueuedConnection);
-        });
+        host->Watch([&window](QSize size) { window.FollowHost(size); },
+                    [&app] {
+                        QMetaObject::invokeMethod(&app, &QCoreApplication::quit,
+                                                  Qt::QueuedConnection);
+                    });
         app.exec();
         window.Finish();
         window.destroy();
