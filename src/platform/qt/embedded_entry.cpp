@@ -1,5 +1,7 @@
 #include "platform/qt/embedded_entry.h"
 
+#include <poll.h>
+
 #include <QGuiApplication>
 #include <QWindow>
 #include <cstdio>
@@ -8,8 +10,11 @@
 #include <string>
 
 #include "app/settings_location.h"
+#include "platform/posix/quit_signal_pipe.h"
+#include "platform/qt/display_music_player.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/music_player.h"
+#include "platform/qt/music_turn.h"
 #include "platform/qt/quit_signals.h"
 #include "platform/qt/quoted_argument.h"
 #include "platform/qt/saver_window.h"
@@ -24,6 +29,21 @@ constexpr int kUnusableWindow = 2;
 int Refuse(const std::string& message, int code) {
     std::fprintf(stderr, "ravelmoor: %s\n", message.c_str());
     return code;
+}
+
+// Where the copies on this display meet for the music turn: the user's
+// runtime folder, or the settings folder when there is none. Both are the
+// user's own, and every copy of one user finds the same one.
+std::filesystem::path MusicTurnFolder(const std::filesystem::path& settingsFile) {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime) return runtime;
+    return settingsFile.parent_path();
+}
+
+// Whether the run goes on: no quit signal waits to be read.
+bool NoQuitPending() {
+    pollfd pending{posix::QuitSignalFd(), POLLIN, 0};
+    return pending.fd < 0 || ::poll(&pending, 1, 0) == 0;
 }
 
 }  // namespace
@@ -53,16 +73,23 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
         QWindow* foreign = QWindow::fromWinId(host->Id());
         if (!foreign) return Refuse("cannot draw into the window", kUnusableWindow);
 
-        SettingsFile settings(SettingsFilePath());
+        const std::filesystem::path settingsPath = SettingsFilePath();
+        SettingsFile settings(settingsPath);
         ShowContent content = LoadBuiltInContent();
         ClockSeededRandom random;
-        auto music = std::make_unique<SdlMusicPlayer>();
+        // One copy runs per monitor, and a preview may run beside them: the
+        // copy holding the display's music turn plays, the others wait.
+        const char* display = std::getenv("DISPLAY");
+        DisplayMusicPlayer music(std::make_unique<SdlMusicPlayer>(),
+                                 std::make_unique<MusicTurn>(MusicTurn::LockFileFor(
+                                     MusicTurnFolder(settingsPath), display ? display : "")),
+                                 NoQuitPending);
         SessionChoices choices;
         choices.speed = options.speed;
         choices.play = options.music;  // the settings file's PLAY when neither was given
         choices.clearsRunningFlag = false;
         SaverSession session(
-            settings, content, music.get(), random,
+            settings, content, &music, random,
             ScreenGeometry::FullScreen(host->Size().width(), host->Size().height()), choices);
         SaverWindow window(session, SaverWindowRole::Guest);
         if (host->IsRoot()) {
