@@ -20,6 +20,7 @@
 #include "platform/qt/host_options.h"
 #include "platform/qt/music_player.h"
 #include "platform/qt/quit_signals.h"
+#include "platform/qt/runtime_folder.h"
 #include "platform/qt/saver_window.h"
 #include "platform/qt/setup_entry.h"
 #include "saver/built_in_content.h"
@@ -146,6 +147,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // Before Qt starts: it looks for the user's runtime folder, which some
+    // hosts do not pass on.
+    PrepareRuntimeFolder();
     // A host's window is a run of its own, apart from the running flag.
     const HostArguments host = ParseHostArguments(arguments);
     if (!host.error.empty()) {
