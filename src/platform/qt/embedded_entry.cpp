@@ -3,7 +3,6 @@
 #include <poll.h>
 
 #include <QGuiApplication>
-#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -12,12 +11,12 @@
 #include "app/settings_location.h"
 #include "platform/posix/quit_signal_pipe.h"
 #include "platform/qt/display_music_player.h"
+#include "platform/qt/host_show.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/music_player.h"
 #include "platform/qt/music_turn.h"
 #include "platform/qt/quit_signals.h"
 #include "platform/qt/quoted_argument.h"
-#include "platform/qt/saver_window.h"
 #include "saver/built_in_content.h"
 #include "settings/settings_file.h"
 
@@ -32,8 +31,10 @@ int Refuse(const std::string& message, int code) {
 }
 
 // Where the copies on this display meet for the music turn: the user's
-// runtime folder, or the settings folder when there is none. Both are the
-// user's own, and every copy of one user finds the same one.
+// runtime folder, or the settings folder when there is none; both are the
+// user's own. Copies started with and without XDG_RUNTIME_DIR meet in the
+// same folder, since the entry sets the variable to the session's
+// /run/user/UID when a host passed none.
 std::filesystem::path MusicTurnFolder(const std::filesystem::path& settingsFile) {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (runtime && *runtime) return runtime;
@@ -67,11 +68,11 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
     if (!host) return Refuse(error, kUnusableWindow);
 
     try {
-        // A window id is an X11 one, whatever the session would choose.
+        // A window id is an X11 one, whatever the session would choose. Qt
+        // makes no window here; it gives the screen's refresh rate and
+        // density, the fonts and the event loop.
         qputenv("QT_QPA_PLATFORM", "xcb");
         QGuiApplication app(argc, argv);
-        QWindow* foreign = QWindow::fromWinId(host->Id());
-        if (!foreign) return Refuse("cannot draw into the window", kUnusableWindow);
 
         const std::filesystem::path settingsPath = SettingsFilePath();
         SettingsFile settings(settingsPath);
@@ -88,29 +89,22 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
         choices.speed = options.speed;
         choices.play = options.music;  // the settings file's PLAY when neither was given
         choices.clearsRunningFlag = false;
-        SaverSession session(
-            settings, content, &music, random,
-            ScreenGeometry::FullScreen(host->Size().width(), host->Size().height()), choices);
-        SaverWindow window(session, SaverWindowRole::Guest);
-        if (host->IsRoot()) {
-            // Nobody lends the root window: the show lies over the desktop
-            // like a picture on it, out of every window manager's reach.
-            window.setFlag(Qt::BypassWindowManagerHint);
-        }
-        window.ShowInside(foreign, host->Size());
-        if (host->IsRoot()) window.lower();
+        const QRect area = host->Area();
+        SaverSession session(settings, content, &music, random,
+                             ScreenGeometry::FullScreen(area.width(), area.height()), choices);
+        HostShow show(session, *host);
 
         QuitSignals quitSignals([&app] { app.quit(); });
         // Queued: the host may have destroyed its window while the run was
         // starting, and a quit before the event loop runs would be lost.
-        host->Watch([&window](QSize size) { window.FollowHost(size); },
+        host->Watch([&show] { show.FollowArea(); }, [&show] { show.Exposed(); },
                     [&app] {
                         QMetaObject::invokeMethod(&app, &QCoreApplication::quit,
                                                   Qt::QueuedConnection);
                     });
+        show.Start();
         app.exec();
-        window.Finish();
-        window.destroy();
+        show.Finish();
     } catch (const std::exception& failure) {
         return Refuse(failure.what(), 1);
     }
