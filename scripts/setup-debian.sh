@@ -25,8 +25,10 @@ packages=(
   # the Windows installer (CPack's NSIS generator) and reading icons out of the .scr
   nsis icoutils
   # the Debian package: CPack's dependency scan, its checks, and the real
-  # XScreenSaver that runs the packaged program
+  # hosts that run the packaged program: XScreenSaver (and its settings
+  # app's preview), MATE's screensaver on its own session bus, xsecurelock
   dpkg-dev file lintian desktop-file-utils libxml2-utils man-db xscreensaver
+  mate-screensaver dbus-daemon xsecurelock
 )
 
 missing=()

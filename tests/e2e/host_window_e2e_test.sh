@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # The show inside a host's window, as XScreenSaver and the screen savers
 # built on its protocol run it: -root with XSCREENSAVER_WINDOW, -window-id,
-# several copies at once, following the window's size, ending on SIGTERM or
-# SIGQUIT and with the window, refusing a window it cannot use, and never
-# touching the settings file.
+# XScreenSaver's settings preview (-root and -window-id together), several
+# copies at once with one music among them, following the window's size,
+# ending on SIGTERM or SIGQUIT and with the window, a window larger than the screen at
+# the cost of a screen, refusing a window or an option it cannot use with
+# one short line, asking the window manager for nothing and never touching
+# the settings file.
 set -euo pipefail
 saver=$1
 render=$2
@@ -12,7 +15,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/xvfb_session.sh"
 
 begin_checks
-start_xvfb 1100x1100
+screen_w=1400 screen_h=1100
+start_xvfb ${screen_w}x$screen_h
 export QT_QPA_PLATFORM=xcb
 
 # A second of a loud tone, for the music checks.
@@ -23,28 +27,38 @@ with wave.open(sys.argv[1], "wb") as w:
     w.writeframes(b"".join(struct.pack("<h", int(20000 * math.sin(i / 10))) for i in range(22050)))
 PY
 # The settings file as a user left it; nothing here may change a byte.
-mkdir -p "$(dirname "$ini")"
-printf '[COMMON]\nIS_RUNNING=0\n[GRAPHICS]\nSPEED=10\n[MUSIC]\nPLAY=0\nFILE=%s\n' "$work/tone.wav" >"$ini"
-cp "$ini" "$work/ini-before"
+write_settings() {  # write_settings PLAY
+  mkdir -p "$(dirname "$ini")"
+  printf '[COMMON]\nIS_RUNNING=0\n[GRAPHICS]\nSPEED=10\n[MUSIC]\nPLAY=%s\nFILE=%s\n' "$1" "$work/tone.wav" >"$ini"
+  cp "$ini" "$work/ini-before"
+}
 file_unchanged() { cmp -s "$ini" "$work/ini-before"; }
+write_settings 0
 
-for size in 640x480 1000x560; do
+for size in 640x480 1000x560 ${screen_w}x$screen_h; do
   QT_QPA_PLATFORM=offscreen "$render" --size "$size" --frames 100:100 --out "$work/ref-$size" >/dev/null 2>&1
 done
 ref640=$work/ref-640x480/frame-000100.png
 ref1000=$work/ref-1000x560/frame-000100.png
+ref_screen=$work/ref-${screen_w}x$screen_h/frame-000100.png
 
-open_host() {  # open_host GEOMETRY VAR_ID VAR_PID: a host window and its id
+# What a window manager would hear from every program here.
+"$host_window" --requests-to-wm >"$work/wm-requests" &
+pids+=("$!")
+wait_until 10 grep -q listening "$work/wm-requests" || fail "the window manager's ear did not start"
+
+open_host() {  # open_host GEOMETRY VAR_ID VAR_PID [input-only]
   local out=$work/host-$2
-  "$host_window" "$1" >"$out" &
+  rm -f "$out"  # a window of the same name before may have left its id
+  "$host_window" "$1" ${4:-} >"$out" &
   printf -v "$3" %s "$!"
   pids+=("$!")
   wait_until 10 test -s "$out" || { fail "the host window $1 did not open"; return 1; }
   printf -v "$2" %s "$(cat "$out")"
 }
-start_guest() {  # start_guest VAR_PID ARGS...: the saver in a host's window
-  local var=$1; shift
-  "$saver" "$@" >>"$work/guest.log" 2>&1 &
+start_guest() {  # start_guest VAR_PID LOG ARGS...: the saver in a host's window
+  local var=$1 log=$2; shift 2
+  "$saver" "$@" >>"$work/$log" 2>&1 &
   printf -v "$var" %s "$!"
   pids+=("$!")
 }
@@ -55,26 +69,52 @@ shows_title_at() {  # shows_title_at WIDTH HEIGHT LEFT TOP REF
   same_pixels "$work/shot.png" "$bg_region" "$5" "$ref_bg" &&
     same_pixels "$work/shot.png" "$title_region" "$5" "$ref_title"
 }
-both_titles() {
-  screenshot "$work/shot.png"
-  shows_title_at 640 480 0 0 "$ref640" && shows_title_at 640 480 0 600 "$ref640"
-}
 
+echo "--- three copies at once, each window as its host names it"
 open_host 640x480+0+0 host1 host1_pid
 open_host 640x480+0+600 host2 host2_pid
-echo "--- XSCREENSAVER_WINDOW with -root, and -window-id in decimal: two copies at once"
-XSCREENSAVER_WINDOW=$host1 start_guest guest1 -root
-start_guest guest2 --window-id "$((host2))"
-wait_until 30 both_titles || {
-  fail "the two windows never both showed the title as the renderer draws it at 640x480"
-  cat "$work/guest.log"
+open_host 640x480+700+0 host3 host3_pid
+# How each host names the window | the copy's command line. The first runs
+# as MATE's screensaver runs its savers, without XDG_RUNTIME_DIR; the
+# second is XScreenSaver's settings preview, word for word.
+XSCREENSAVER_WINDOW=$host1 env -u XDG_RUNTIME_DIR "$saver" -root >"$work/guest1.log" 2>&1 &
+guest1=$!
+pids+=("$guest1")
+start_guest guest2 guest2.log --root --window-id "$host2"
+start_guest guest3 guest3.log --window-id "$((host3))"
+# The title stands still for well under a second, and the copies start
+# apart: each window is checked until it has shown it once.
+seen=(no no no)
+titles_seen() {
+  screenshot "$work/shot.png"
+  local i places=("0 0" "0 600" "700 0")
+  for i in 0 1 2; do
+    # shellcheck disable=SC2086
+    [ "${seen[$i]}" = yes ] || ! shows_title_at 640 480 ${places[$i]} "$ref640" || {
+      seen[$i]=yes
+      cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/host-window-$i.png" 2>/dev/null || true
+    }
+  done
+  [ "${seen[*]}" = "yes yes yes" ]
 }
-cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/host-windows.png" 2>/dev/null || true
+wait_until 30 titles_seen || {
+  fail "not every window showed the title as the renderer draws it at 640x480: ${seen[*]}"
+  cat "$work"/guest*.log
+  cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/host-windows-failed.png" 2>/dev/null || true
+}
+[ ! -s "$work/guest1.log" ] || fail "a copy without XDG_RUNTIME_DIR said: $(head -c 300 "$work/guest1.log")"
 
 echo "--- keys and the mouse belong to the host"
 xdotool mousemove 100 100 sleep 0.2 mousemove 300 300 sleep 0.2 mousemove 150 650 sleep 0.2 key a
 sleep 0.5
-alive "$guest1" && alive "$guest2" || fail "a key or a mouse movement ended a copy in a host's window"
+alive "$guest1" && alive "$guest2" && alive "$guest3" ||
+  fail "a key or a mouse movement ended a copy in a host's window"
+
+echo "--- SIGTERM: gone within a second, code 0"
+kill -TERM "$guest3"
+wait_until 1 gone "$guest3" || fail "SIGTERM did not end the copy within a second"
+[ "$(exit_code_of "$guest3")" = 0 ] || fail "the copy ended with an error on SIGTERM"
+kill "$host3_pid"
 
 echo "--- the host window grows: the show follows"
 xdotool windowsize "$host1" 1000 560
@@ -86,23 +126,21 @@ background_moved() {
 }
 wait_until 5 background_moved || fail "the background is not centred in the grown window"
 
-echo "--- SIGTERM: gone within a second, code 0"
-kill -TERM "$guest1"
-wait_until 1 gone "$guest1" || fail "SIGTERM did not end the copy within a second"
-[ "$(exit_code_of "$guest1")" = 0 ] || fail "the copy ended with an error on SIGTERM"
-
 echo "--- the host window goes: the copy in it ends"
 alive "$guest2" || fail "the second copy ended with the first"
 kill "$host2_pid"
 wait_until 5 gone "$guest2" || fail "the copy outlived its window"
 [ "$(exit_code_of "$guest2")" = 0 ] || fail "the copy ended with an error when its window went"
+kill -TERM "$guest1"
+wait_until 5 gone "$guest1" || fail "the first copy did not end on SIGTERM"
+kill "$host1_pid"
 
 echo "--- the host window goes while the copy is still starting: it ends all the same"
 # A preview closed at once. Each delay lands in another stage of the start;
 # a window gone before the copy looked at it is refused (code 2).
 for delay in 0.05 0.08 0.1 0.12 0.15 0.2 0.3; do
   open_host 200x150+700+300 host5 host5_pid
-  start_guest guest5 -window-id "$host5"
+  start_guest guest5 guest5.log -window-id "$host5"
   sleep "$delay"
   kill "$host5_pid"
   if wait_until 3 gone "$guest5"; then
@@ -114,31 +152,67 @@ for delay in 0.05 0.08 0.1 0.12 0.15 0.2 0.3; do
   fi
 done
 
-echo "--- music only with --music, from the settings file's FILE, whatever PLAY says"
-# SDL's disk driver writes what would be played into a file.
+echo "--- one music on the display: two copies, the settings' PLAY or the command line"
+# SDL's disk driver writes what each copy would play into a file of its
+# own; a copy that opens no audio device writes none.
 audible() { [ -s "$1" ] && [ "$(od -An -v -td2 -w2 "$1" | awk '$1 > 10000 || $1 < -10000' | head -c1)" ]; }
-open_host 320x240+700+0 host3 host3_pid
-for music in "" --music; do
-  rm -f "$work/audio.raw"
-  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio.raw start_guest guest3 -window-id "$host3" $music
-  sleep 3
-  if [ -n "$music" ]; then
-    wait_until 10 audible "$work/audio.raw" || fail "--music played nothing"
-  else
-    [ ! -e "$work/audio.raw" ] || fail "a copy without --music opened the sound device"
+players() {  # how many of the two copies' files hold music
+  local n=0 f
+  for f in "$work/audio-a.raw" "$work/audio-b.raw"; do audible "$f" && n=$((n + 1)); done
+  echo "$n"
+}
+exactly_players() { [ "$(players)" = "$1" ]; }
+open_host 320x240+700+600 hostA hostA_pid
+open_host 320x240+1050+600 hostB hostB_pid
+# PLAY | options of both copies | copies that play
+rows=("1||1" "0||0" "0|--music|1" "1|--no-music|0" "1|--no-music --music|1")
+for row in "${rows[@]}"; do
+  IFS='|' read -r play options expected <<<"$row"
+  label="PLAY=$play${options:+ $options}"
+  write_settings "$play"
+  rm -f "$work"/audio-*.raw
+  # shellcheck disable=SC2086
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio-a.raw start_guest guestA music.log --window-id "$hostA" $options
+  # shellcheck disable=SC2086
+  SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio-b.raw start_guest guestB music.log --root --window-id "$hostB" $options
+  if [ "$expected" = 1 ]; then
+    wait_until 10 exactly_players 1 || fail "$label: $(players) copies play, not one"
   fi
-  kill -TERM "$guest3"
-  wait_until 5 gone "$guest3" || fail "the copy ${music:-without music} did not end on SIGTERM"
+  sleep 2
+  exactly_players "$expected" || fail "$label: $(players) copies play, not $expected"
+  opened=$(find "$work" -maxdepth 1 -name 'audio-*.raw' | wc -l)
+  [ "$opened" = "$expected" ] || fail "$label: $opened copies opened the sound device, not $expected"
+  if [ "$row" = "1||1" ]; then
+    echo "    the playing copy ends first: the other takes the music over"
+    if audible "$work/audio-a.raw"; then playing=$guestA waiting=$guestB rest=b; else playing=$guestB waiting=$guestA rest=a; fi
+    kill -TERM "$playing" 2>/dev/null || true
+    wait_until 5 gone "$playing" || fail "the playing copy did not end on SIGTERM"
+    wait_until 5 audible "$work/audio-$rest.raw" || fail "no copy took the music over"
+    alive "$waiting" || fail "the copy that took the music over ended"
+  fi
+  kill -TERM "$guestA" "$guestB" 2>/dev/null || true
+  wait_until 5 gone "$guestA" && wait_until 5 gone "$guestB" || fail "$label: a copy did not end on SIGTERM"
+  file_unchanged || fail "$label: the settings file changed: $(tr '\n' ' ' <"$ini")"
 done
+echo "    copies stopped together: the silent one never starts the music"
+write_settings 1
+rm -f "$work"/audio-*.raw
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio-a.raw start_guest guestA music.log --window-id "$hostA"
+SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=$work/audio-b.raw start_guest guestB music.log --window-id "$hostB"
+wait_until 10 exactly_players 1 || fail "two copies started together: $(players) play, not one"
+kill -TERM "$guestA" "$guestB" 2>/dev/null || true
+wait_until 5 gone "$guestA" && wait_until 5 gone "$guestB" || fail "a copy did not end on SIGTERM"
+[ "$(find "$work" -maxdepth 1 -name 'audio-*.raw' | wc -l)" = 1 ] ||
+  fail "a copy stopped by its host started the music"
+kill "$hostA_pid" "$hostB_pid"
+write_settings 0
 
 echo "--- -root without XSCREENSAVER_WINDOW: the root window, the whole screen"
-kill "$host1_pid" "$host3_pid"
-QT_QPA_PLATFORM=offscreen "$render" --size 1100x1100 --frames 100:100 --out "$work/ref-root" >/dev/null 2>&1
 title_on_root() {
   screenshot "$work/shot.png"
-  shows_title_at 1100 1100 0 0 "$work/ref-root/frame-000100.png"
+  shows_title_at "$screen_w" "$screen_h" 0 0 "$ref_screen"
 }
-env -u XSCREENSAVER_WINDOW "$saver" -root >>"$work/guest.log" 2>&1 &
+env -u XSCREENSAVER_WINDOW "$saver" -root >>"$work/root.log" 2>&1 &
 guest4=$!
 pids+=("$guest4")
 wait_until 30 title_on_root || fail "-root alone did not show the title centred on the screen"
@@ -148,32 +222,86 @@ kill -QUIT "$guest4"
 wait_until 1 gone "$guest4" || fail "SIGQUIT did not end the copy on the root window within a second"
 wait_until 5 gone "$guest4" && { [ "$(exit_code_of "$guest4")" = 0 ] || fail "the copy ended with an error on SIGQUIT"; }
 
+echo "--- a window larger than the screen: the screen's part of it, at a screen's cost"
+# Before, a copy drew the whole window: 1 GB at 16000 x 16000, 1.8 GB at
+# 32767 x 32767 (resident, measured on this Xvfb).
+most_kb=200000
+for size in 16000x16000+0+0 32767x32767+0+0 16000x16000+-9000+-200; do
+  open_host "$size" hostH hostH_pid
+  start_guest guestH huge.log --window-id "$hostH"
+  x=${size#*+}; x=${x%+*}; y=${size##*+}
+  w=${size%%x*}; h=${size#*x}; h=${h%%+*}
+  # The show fills the screen-sized part of the window the screen shows.
+  left=$((x < 0 ? 0 : x)) top=$((y < 0 ? 0 : y))
+  title_on_screen() {
+    screenshot "$work/shot.png"
+    shows_title_at "$screen_w" "$screen_h" "$left" "$top" "$ref_screen"
+  }
+  wait_until 30 title_on_screen || fail "$size: the title is not where the screen shows the window"
+  peak=$(awk '/VmHWM/ { print $2 }' "/proc/$guestH/status" 2>/dev/null || echo 0)
+  echo "    $size: peak resident memory $((peak / 1024)) MB"
+  [ "${peak:-0}" -gt 0 ] && [ "$peak" -lt "$most_kb" ] || fail "$size: the copy took ${peak} kB"
+  kill -TERM "$guestH" 2>/dev/null || true
+  wait_until 5 gone "$guestH" || fail "$size: the copy did not end on SIGTERM"
+  kill "$hostH_pid"
+done
+
 file_unchanged || fail "the settings file changed: $(tr '\n' ' ' <"$ini")"
 
-echo "--- a window it cannot use: code 2 and one line saying why"
-check_refused() {  # check_refused EXPECTED_TEXT ENV... -- ARGS...
+echo "--- a window or an option it cannot use: code 2 and one short line saying why"
+open_host 300x200+0+0 inputonly inputonly_pid input-only
+open_host 300x200+0+0 gone gone_pid
+kill "$gone_pid"
+wait "$gone_pid" 2>/dev/null || true
+sleep 0.3
+long_id=$(printf '%0100000d' 0 | tr 0 q)  # 100,000 characters
+# What the copy is given | what its line says
+cases=(
+  "-window-id|castle|not a window id: 'castle'"
+  "--window-id|0x7ffffe0|no window 0x7ffffe0"
+  "--window-id|$inputonly|is input-only"
+  "--root --window-id|$inputonly|is input-only"
+  "--window-id|$gone|no window $gone"
+  "-window-id||needs a value"
+  "-root /s||unknown option in a host's window"
+  "-root --speed|fast|no whole number"
+  "--root=1||did you mean --root?"
+  "---root||did you mean --root?"
+  "-windowid|$inputonly|did you mean --window-id ID?"
+  "/s --speed=5||did you mean --speed N?"
+  "--window-id|$long_id|not a window id: 'qqqq"
+)
+check_refused() {  # check_refused EXPECTED COMMAND...
   local expected=$1; shift
-  local -a env_vars=()
-  while [ "$1" != -- ]; do env_vars+=("$1"); shift; done
-  shift
   local rc=0
-  env "${env_vars[@]}" timeout 10 "$saver" "$@" >"$work/refused.out" 2>"$work/refused.err" || rc=$?
-  [ "$rc" = 2 ] || fail "$* ended with $rc, not 2"
-  [ "$(wc -l <"$work/refused.err")" = 1 ] && grep -q "$expected" "$work/refused.err" ||
-    fail "$* said: $(cat "$work/refused.err")"
+  timeout 10 "$@" >"$work/refused.out" 2>"$work/refused.err" || rc=$?
+  [ "$rc" = 2 ] || fail "$(head -c 60 <<<"$*") ended with $rc, not 2"
+  [ "$(wc -l <"$work/refused.err")" = 1 ] && [ "$(wc -c <"$work/refused.err")" -le 200 ] &&
+    grep -qF -- "$expected" "$work/refused.err" ||
+    fail "$(head -c 60 <<<"$*") said: $(head -c 300 "$work/refused.err")"
 }
-check_refused "not a window id: 'castle'" -- -window-id castle
-check_refused "no window 0x7ffffe0" -- --window-id 0x7ffffe0
-check_refused "XSCREENSAVER_WINDOW holds no window id" XSCREENSAVER_WINDOW=moor -- -root
-check_refused "needs a value" -- -window-id
-check_refused "unknown option" -- -root /s
-check_refused "no whole number" -- -root --speed fast
+for case in "${cases[@]}"; do
+  IFS='|' read -r options value expected <<<"$case"
+  # shellcheck disable=SC2086
+  check_refused "$expected" "$saver" $options ${value:+"$value"}
+done
+# Values that hold a line break stay on the one line.
+check_refused "not a window id: '0x12\\nrm -rf'" "$saver" --window-id "$(printf '0x12\nrm -rf')"
+check_refused "XSCREENSAVER_WINDOW holds no window id: 'moor'" env XSCREENSAVER_WINDOW=moor "$saver" -root
+check_refused "XSCREENSAVER_WINDOW holds no window id: 'moor\\nheath'" \
+  env XSCREENSAVER_WINDOW="$(printf 'moor\nheath')" "$saver" -root
+kill "$inputonly_pid"
 
 file_unchanged || fail "a refused start changed the settings file"
 
+echo "--- nothing asked the window manager for anything"
+[ ! -s "$work/wm-requests" ] || [ "$(grep -vc listening "$work/wm-requests")" = 0 ] ||
+  fail "requests to the window manager: $(grep -v listening "$work/wm-requests" | sort | uniq -c | head -5)"
+
 echo "--- --help names every option a host may pass"
 "$saver" --help >"$work/help.txt"
-for option in -root --root -window-id --window-id -speed --speed -music --music XSCREENSAVER_WINDOW; do
+for option in -root --root -window-id --window-id -speed --speed -music --music -no-music --no-music \
+  XSCREENSAVER_WINDOW; do
   grep -q -- "$option\b" "$work/help.txt" || fail "--help does not name $option"
 done
 finish_checks "host window"

@@ -7,7 +7,11 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
 
-"$render" --size 1024x768 --seed 7 --trace "$work/trace.csv" --ticks 3000
+# Run as scripts/run runs it on a machine without a session: without
+# XDG_RUNTIME_DIR, which Qt warns about unless the renderer sees to it.
+env -u XDG_RUNTIME_DIR "$render" --size 1024x768 --seed 7 --trace "$work/trace.csv" --ticks 3000 \
+  2>"$work/stderr"
+[ ! -s "$work/stderr" ] || { echo "the renderer said: $(head -c 300 "$work/stderr")"; exit 1; }
 
 head -n 1 "$work/trace.csv" | grep -qx 'tick,set,state,alpha,text_alpha,left,top,countdown'
 # Runs of the same set: index and length.

@@ -1,4 +1,4 @@
-# start_own_xvfb WIDTHxHEIGHT: like start_xvfb, but Xvfb itself picks a free
+# start_own_xvfb WIDTHxHEIGHT [XVFB-OPTION...]: like start_xvfb, but Xvfb itself picks a free
 # display and says which once it listens, so a test never lands on a
 # display another test started at the same moment (checking for a free
 # number first and then starting a server there is a race between tests
@@ -6,7 +6,7 @@
 start_own_xvfb() {
   local said
   said=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp 3>"$said" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${1}x24" -nolisten tcp "${@:2}" 3>"$said" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     if [ -s "$said" ] && alive "$XVFB_PID"; then

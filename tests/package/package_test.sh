@@ -88,13 +88,25 @@ attr() { xmllint --xpath "string($1)" "$xml"; }
 for bound in low=1 high=25 default=10; do
   [ "$(attr "/screensaver/number[@id='speed']/@${bound%=*}")" = "${bound#*=}" ] || fail "the slider's $bound is not so"
 done
-[ "$(attr "/screensaver/boolean[@id='music']/@arg-set")" = --music ] || fail "no --music check box"
+# The music box follows the set-up dialog when ticked (as it is at first)
+# and silences the saver when not: it never plays a file nobody chose.
+[ "$(attr "/screensaver/boolean[@id='music']/@arg-unset")" = --no-music ] &&
+  [ -z "$(attr "/screensaver/boolean[@id='music']/@arg-set")" ] ||
+  fail "the music box is not ticked at first with --no-music when unticked"
+# XScreenSaver's settings show the description's last line centred as its
+# credits and the year from it in the frame's title, as for its own savers.
+description=$(attr /screensaver/_description)
+credits=$(printf '%s\n' "$description" | sed '/^[[:space:]]*$/d' | tail -n 1 | sed 's/^[[:space:]]*//')
+grep -Eq '^Written by .+; (19|20)[0-9]{2}\.$' <<<"$credits" ||
+  fail "the description does not end with its credits and year: '$credits'"
+[ "$(printf '%s\n' "$description" | sed -n '/^[[:space:]]*$/=' | wc -l)" -ge 2 ] ||
+  fail "the credits are no paragraph of their own"
 
 echo "--- man page"
 MANWIDTH=200 man --warnings -l "$root/usr/share/man/man1/ravelmoor.1.gz" 2>"$work/man-warnings.txt" | col -b | tr -s " \t" "  " >"$work/man.txt"
 [ ! -s "$work/man-warnings.txt" ] || fail "man warns: $(head -3 "$work/man-warnings.txt")"
-for text in 'ravelmoor - a slide-show screen saver' '-window-id ID' '--speed N' '--music' 'RAVELMOOR.INI' \
-            'XSCREENSAVER_WINDOW' 'saver_ravelmoor' 'EXIT STATUS'; do
+for text in 'ravelmoor - a slide-show screen saver' '-window-id ID' '--speed N' '--music' '--no-music' \
+            'RAVELMOOR.INI' 'XSCREENSAVER_WINDOW' 'XDG_CONFIG_HOME' 'saver_ravelmoor' 'EXIT STATUS'; do
   grep -qF -- "$text" "$work/man.txt" || fail "the man page lacks '$text'"
 done
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Every command line XScreenSaver's settings can build from the packaged
 # ravelmoor.xml is one the packaged program runs: the command alone, the
-# speed slider at both ends, the music box ticked; and so is the packaged
+# speed slider at both ends, the music box unticked; and so is the packaged
 # xsecurelock module, which takes no arguments. Each draws the show into
-# the root window of its own Xvfb, leaves the settings file as it was, plays
-# the music file only with the music box, and ends with code 0 on SIGTERM.
+# the root window of its own Xvfb, leaves the settings file as it was, and
+# ends with code 0 on SIGTERM. The music is the set-up dialog's (the
+# settings' PLAY and FILE) with the box ticked, as it is at first, and
+# none with it unticked, whatever PLAY says.
 # Usage: xml_options_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb RENDERER
 set -euo pipefail
 deb=$(realpath "$1")
@@ -19,17 +21,18 @@ saver=$work/root/usr/bin/ravelmoor
 xml=$work/root/usr/share/xscreensaver/config/ravelmoor.xml
 attr() { xmllint --xpath "string($1)" "$xml"; }
 
-# Half a second of a loud tone, the music file of the settings. With the
-# host's window, only --music may play it.
+# Half a second of a loud tone, the music file of the settings.
 /usr/bin/python3 - "$work/tone.wav" <<'PY'
 import math, struct, sys, wave
 with wave.open(sys.argv[1], "wb") as w:
     w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
     w.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(i * 0.2))) for i in range(11025)))
 PY
-mkdir -p "$(dirname "$ini")"
-printf '[GRAPHICS]\nSPEED=10\n[MUSIC]\nPLAY=1\nFILE=%s\n' "$work/tone.wav" >"$ini"
-cp "$ini" "$work/settings-before"
+write_settings() {  # write_settings PLAY
+  mkdir -p "$(dirname "$ini")"
+  printf '[GRAPHICS]\nSPEED=10\n[MUSIC]\nPLAY=%s\nFILE=%s\n' "$1" "$work/tone.wav" >"$ini"
+  cp "$ini" "$work/settings-before"
+}
 
 # The background, where no picture stands while the title is shown.
 QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
@@ -42,25 +45,30 @@ audio_played() { [ -s "$work/audio.raw" ] && [ -n "$(tr -d '\0' <"$work/audio.ra
 
 command=$(attr /screensaver/command/@arg)
 speed=$(attr "/screensaver/number[@id='speed']/@arg")
-music=$(attr "/screensaver/boolean[@id='music']/@arg-set")
-[ -n "$command" ] && [ -n "$speed" ] && [ -n "$music" ] || fail "ravelmoor.xml lacks the command, the slider or the box"
+unticked=$(attr "/screensaver/boolean[@id='music']/@arg-unset")
+[ -n "$command" ] && [ -n "$speed" ] && [ -n "$unticked" ] || fail "ravelmoor.xml lacks the command, the slider or the box"
 low=$(attr "/screensaver/number[@id='speed']/@low")
 high=$(attr "/screensaver/number[@id='speed']/@high")
 
-# The program run | what the settings pass | whether the music plays.
-# xsecurelock's module takes no arguments and adds the command's own.
+# The program run | what the settings pass | PLAY in the settings file |
+# whether the music plays. xsecurelock's module takes no arguments and adds
+# the command's own.
 module=$work/root/usr/libexec/xsecurelock/saver_ravelmoor
 rows=(
-  "$saver|$command|no"
-  "$saver|$command ${speed//%/$low}|no"
-  "$saver|$command ${speed//%/$high}|no"
-  "$saver|$command $music|yes"
-  "$module||no"
+  "$saver|$command|1|yes"
+  "$saver|$command|0|no"
+  "$saver|$command ${speed//%/$low}|1|yes"
+  "$saver|$command ${speed//%/$high}|0|no"
+  "$saver|$command $unticked|1|no"
+  "$saver|$command ${speed//%/$high} $unticked|0|no"
+  "$module||1|yes"
+  "$module||0|no"
 )
 export PATH=$work/root/usr/bin:$PATH
 for row in "${rows[@]}"; do
-  IFS='|' read -r program args plays <<<"$row"
-  label="$(basename "$program")${args:+ $args}"
+  IFS='|' read -r program args play plays <<<"$row"
+  label="$(basename "$program")${args:+ $args} (PLAY=$play)"
+  write_settings "$play"
   echo "--- $label"
   start_own_xvfb 1024x768
   rm -f "$work/audio.raw"

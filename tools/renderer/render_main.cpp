@@ -17,6 +17,7 @@
 
 #include "animated_webp.h"
 #include "app/settings_location.h"
+#include "platform/qt/runtime_folder.h"
 #include "platform/qt/text_canvas.h"
 #include "saver/built_in_content.h"
 #include "saver/saver_session.h"
@@ -192,6 +193,7 @@ int main(int argc, char** argv) {
     }
     // Text needs a GUI application; the offscreen platform needs no display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    ravelmoor::qt::PrepareRuntimeFolder();
     QGuiApplication app(argc, argv);
     try {
         return ravelmoor::Run(*options);

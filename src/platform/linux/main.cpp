@@ -20,6 +20,7 @@
 #include "platform/qt/host_options.h"
 #include "platform/qt/music_player.h"
 #include "platform/qt/quit_signals.h"
+#include "platform/qt/runtime_folder.h"
 #include "platform/qt/saver_window.h"
 #include "platform/qt/setup_entry.h"
 #include "platform/wayland/display_connection.h"
@@ -42,7 +43,7 @@ using qt::SdlMusicPlayer;
 
 constexpr const char* kHelp =
     "Usage: ravelmoor /s | /c\n"
-    "       ravelmoor -root | -window-id ID [--speed N] [--music]\n"
+    "       ravelmoor -root | -window-id ID [--speed N] [--music | --no-music]\n"
     "A slide-show screen saver: a castle on the moor in eight picture sets.\n"
     "\n"
     "  /s         run the show full screen on the primary monitor (on Wayland the\n"
@@ -59,13 +60,17 @@ constexpr const char* kHelp =
     "  -root, --root            draw into the window named by XSCREENSAVER_WINDOW\n"
     "                           (hex or decimal), or into the root window\n"
     "  -window-id, --window-id ID\n"
-    "                           draw into the window ID (hex 0x... or decimal)\n"
+    "                           draw into the window ID (hex 0x... or decimal);\n"
+    "                           it wins over -root\n"
     "  -speed, --speed N        the speed for this run (1 slow to 25 fast); the\n"
     "                           settings file's SPEED otherwise\n"
-    "  -music, --music          play the settings file's music (FILE); silent otherwise\n"
-    "The show fills the window and follows its size, takes no input and leaves\n"
-    "the settings file as it is; several copies may run at once. An unusable\n"
-    "window ends it with code 2.\n"
+    "  -music, --music          play the settings file's music (FILE) in this run\n"
+    "  -no-music, --no-music    stay silent in this run\n"
+    "Without --music or --no-music a copy plays the music as the set-up dialog\n"
+    "chose it (PLAY and FILE). Of the copies on one display (one per monitor, a\n"
+    "preview) only one plays it. The show fills the window and follows its size,\n"
+    "takes no input and leaves the settings file as it is. An unusable window or\n"
+    "a misspelt option (--root=1, -windowid) ends it with code 2.\n"
     "\n"
     "SIGTERM, SIGINT, SIGHUP and SIGQUIT end any run as closing its window does.\n"
     "Settings: $XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI (default ~/.config/ravelmoor/).\n";
@@ -261,6 +266,9 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    // Before Qt starts: it looks for the user's runtime folder, which some
+    // hosts do not pass on.
+    qt::PrepareRuntimeFolder();
     // A host's window is a run of its own, apart from the running flag.
     const qt::HostArguments host = qt::ParseHostArguments(arguments);
     if (!host.error.empty()) {

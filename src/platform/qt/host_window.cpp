@@ -1,7 +1,11 @@
 #include "platform/qt/host_window.h"
 
+#include <QObject>
+#include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace ravelmoor::qt {
 namespace {
@@ -12,7 +16,103 @@ std::string Hex(std::uint32_t id) {
     return text;
 }
 
+// The replies and errors of xcb are malloc'd.
+struct FreeDeleter {
+    void operator()(void* p) const { std::free(p); }
+};
+template <typename T>
+using Reply = std::unique_ptr<T, FreeDeleter>;
+
+std::uint32_t SwapBytes(std::uint32_t v) {
+    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+}
+std::uint16_t SwapBytes(std::uint16_t v) { return static_cast<std::uint16_t>((v >> 8) | (v << 8)); }
+
+// One colour channel, 0 to 255, into the bits of `mask`.
+std::uint32_t Channel(std::uint32_t value, std::uint32_t mask) {
+    if (mask == 0) return 0;
+    const int shift = std::countr_zero(mask);
+    const std::uint32_t top = mask >> shift;
+    return ((value * top + 127) / 255) << shift;
+}
+
+// How images for the screen's own visual look, or nullopt with `error` set
+// when the show cannot make them: it draws in true colour, 16 or 32 bits a
+// pixel, as every current X server offers.
+std::optional<HostWindow::PixelFormat> FormatOf(const xcb_setup_t* setup,
+                                                const xcb_screen_t* screen, std::string& error) {
+    const xcb_visualtype_t* visual = nullptr;
+    int depth = 0;
+    for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem && !visual;
+         xcb_depth_next(&d)) {
+        for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem;
+             xcb_visualtype_next(&v)) {
+            if (v.data->visual_id == screen->root_visual) {
+                visual = v.data;
+                depth = d.data->depth;
+                break;
+            }
+        }
+    }
+    int bitsPerPixel = 0;
+    const xcb_format_t* formats = xcb_setup_pixmap_formats(setup);
+    for (int i = 0; i < xcb_setup_pixmap_formats_length(setup); ++i) {
+        if (formats[i].depth == depth) bitsPerPixel = formats[i].bits_per_pixel;
+    }
+    const bool trueColour = visual && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
+                                       visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR);
+    if (!trueColour || (bitsPerPixel != 16 && bitsPerPixel != 32)) {
+        error = "the screen's pixels (depth " + std::to_string(depth) + ", " +
+                std::to_string(bitsPerPixel) + " bits) are not true colour of 16 or 32 bits";
+        return std::nullopt;
+    }
+    HostWindow::PixelFormat format;
+    format.depth = depth;
+    format.bitsPerPixel = bitsPerPixel;
+    format.redMask = visual->red_mask;
+    format.greenMask = visual->green_mask;
+    format.blueMask = visual->blue_mask;
+    const bool serverLittle = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
+    format.swapBytes = serverLittle != (std::endian::native == std::endian::little);
+    return format;
+}
+
 }  // namespace
+
+QRect ShownArea(QSize window, QPoint origin, QSize screen) {
+    const auto side = [](int length, int at, int screenLength) {
+        if (length <= screenLength || screenLength <= 0) return std::pair(0, length);
+        return std::pair(std::clamp(-at, 0, length - screenLength), screenLength);
+    };
+    const auto [left, width] = side(window.width(), origin.x(), screen.width());
+    const auto [top, height] = side(window.height(), origin.y(), screen.height());
+    return QRect(left, top, width, height);
+}
+
+void ConvertRow(const Pixel* pixels, int count, const HostWindow::PixelFormat& format,
+                std::uint8_t* out) {
+    const bool plain = format.bitsPerPixel == 32 && format.redMask == 0xFF0000 &&
+                       format.greenMask == 0x00FF00 && format.blueMask == 0x0000FF &&
+                       !format.swapBytes;
+    if (plain) {
+        std::memcpy(out, pixels, static_cast<std::size_t>(count) * 4);
+        return;
+    }
+    for (int i = 0; i < count; ++i) {
+        const Pixel p = pixels[i];
+        const std::uint32_t value = Channel((p >> 16) & 0xFF, format.redMask) |
+                                    Channel((p >> 8) & 0xFF, format.greenMask) |
+                                    Channel(p & 0xFF, format.blueMask);
+        if (format.bitsPerPixel == 32) {
+            const std::uint32_t v = format.swapBytes ? SwapBytes(value) : value;
+            std::memcpy(out + 4 * i, &v, 4);
+        } else {
+            const auto narrow = static_cast<std::uint16_t>(value);
+            const std::uint16_t v = format.swapBytes ? SwapBytes(narrow) : narrow;
+            std::memcpy(out + 2 * i, &v, 2);
+        }
+    }
+}
 
 std::unique_ptr<HostWindow> HostWindow::Open(std::optional<std::uint32_t> id, std::string& error) {
     int screenNumber = 0;
@@ -24,42 +124,149 @@ std::unique_ptr<HostWindow> HostWindow::Open(std::optional<std::uint32_t> id, st
             std::string("cannot open the display ") + (display ? display : "(DISPLAY is unset)");
         return nullptr;
     }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup);
     for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
-    const xcb_window_t root = screens.data->root;
+    xcb_screen_t* screen = screens.data;
+    const xcb_window_t root = screen->root;
     const xcb_window_t window = id.value_or(root);
+    const auto refuse = [&](std::string why) {
+        xcb_disconnect(connection);
+        error = std::move(why);
+        return nullptr;
+    };
 
     // Watching first and asking the size after, so no change falls between.
     const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
     xcb_generic_error_t* failure = xcb_request_check(
         connection,
         xcb_change_window_attributes_checked(connection, window, XCB_CW_EVENT_MASK, &mask));
-    xcb_get_geometry_reply_t* geometry = nullptr;
+    Reply<xcb_get_window_attributes_reply_t> attributes;
+    Reply<xcb_get_geometry_reply_t> geometry;
     if (!failure) {
-        geometry =
-            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &failure);
+        attributes.reset(xcb_get_window_attributes_reply(
+            connection, xcb_get_window_attributes(connection, window), &failure));
     }
-    if (!geometry) {
-        std::free(failure);
-        xcb_disconnect(connection);
-        error = "there is no window " + Hex(window) + " on this display";
-        return nullptr;
+    if (!failure) {
+        geometry.reset(
+            xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), &failure));
     }
+    std::free(failure);
+    if (!attributes || !geometry)
+        return refuse("there is no window " + Hex(window) + " on this display");
+    if (attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
+        return refuse("the window " + Hex(window) + " is input-only: nothing can be drawn in it");
+    }
+    const std::optional<PixelFormat> format = FormatOf(setup, screen, error);
+    if (!format) return refuse(error);
     const QSize size(geometry->width, geometry->height);
-    std::free(geometry);
-    return std::unique_ptr<HostWindow>(new HostWindow(connection, window, window == root, size));
+    auto host = std::unique_ptr<HostWindow>(
+        new HostWindow(connection, screen, window, window == root, size, *format));
+    host->FindArea();
+    return host;
 }
 
-HostWindow::HostWindow(xcb_connection_t* connection, std::uint32_t id, bool isRoot, QSize size)
-    : connection_(connection), id_(id), isRoot_(isRoot), size_(size) {}
+HostWindow::HostWindow(xcb_connection_t* connection, xcb_screen_t* screen, std::uint32_t id,
+                       bool isRoot, QSize size, PixelFormat format)
+    : connection_(connection),
+      screen_(screen),
+      id_(id),
+      isRoot_(isRoot),
+      size_(size),
+      format_(format) {}
 
 HostWindow::~HostWindow() {
     notifier_.reset();
+    // The show's window goes with the connection.
     xcb_disconnect(connection_);
 }
 
-void HostWindow::Watch(std::function<void(QSize)> resized, std::function<void()> gone) {
-    resized_ = std::move(resized);
+void HostWindow::FindArea() {
+    QPoint origin;
+    if (!isRoot_) {
+        Reply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+            connection_, xcb_translate_coordinates(connection_, id_, screen_->root, 0, 0),
+            nullptr));
+        if (at) origin = QPoint(at->dst_x, at->dst_y);
+    }
+    area_ = ShownArea(size_, origin, QSize(screen_->width_in_pixels, screen_->height_in_pixels));
+}
+
+void HostWindow::ShowView() {
+    if (view_) return;
+    view_ = xcb_generate_id(connection_);
+    // The screen's own visual, whatever the host's window uses: a child of
+    // another depth only needs its own colour map and border pixel.
+    // Nothing but exposure is selected, so keys and the pointer go on to the
+    // host's window, and the view asks for no pointer shape of its own.
+    // On the root window nobody lends the place: the show lies over the
+    // desktop, out of every window manager's reach (override-redirect).
+    const std::uint32_t values[] = {
+        screen_->black_pixel,       // XCB_CW_BACK_PIXEL
+        screen_->black_pixel,       // XCB_CW_BORDER_PIXEL
+        XCB_GRAVITY_NORTH_WEST,     // XCB_CW_BIT_GRAVITY
+        isRoot_ ? 1u : 0u,          // XCB_CW_OVERRIDE_REDIRECT
+        XCB_EVENT_MASK_EXPOSURE,    // XCB_CW_EVENT_MASK
+        screen_->default_colormap,  // XCB_CW_COLORMAP
+    };
+    xcb_create_window(connection_, static_cast<std::uint8_t>(format_.depth), view_, id_,
+                      static_cast<std::int16_t>(area_.x()), static_cast<std::int16_t>(area_.y()),
+                      static_cast<std::uint16_t>(std::max(1, area_.width())),
+                      static_cast<std::uint16_t>(std::max(1, area_.height())), 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen_->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY |
+                          XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
+                      values);
+    gc_ = xcb_generate_id(connection_);
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(connection_, gc_, view_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    if (isRoot_) {
+        const std::uint32_t below = XCB_STACK_MODE_BELOW;
+        xcb_configure_window(connection_, view_, XCB_CONFIG_WINDOW_STACK_MODE, &below);
+    }
+    xcb_map_window(connection_, view_);
+    xcb_flush(connection_);
+}
+
+void HostWindow::Present(const Surface& frame, const std::vector<PixelRect>& rects) {
+    if (!view_ || ended_) return;
+    for (const PixelRect& r : rects) {
+        const int left = std::max(0, r.left);
+        const int top = std::max(0, r.top);
+        const int right = std::min(frame.Width(), r.left + r.width);
+        const int bottom = std::min(frame.Height(), r.top + r.height);
+        if (right > left && bottom > top) PutRows(frame, {left, top, right - left, bottom - top});
+    }
+    xcb_flush(connection_);
+}
+
+void HostWindow::PutRows(const Surface& frame, const PixelRect& rect) {
+    // Rows are padded to 32 bits; a request holds as many whole rows as the
+    // server takes in one (several megabytes with BIG-REQUESTS).
+    const std::size_t rowBytes =
+        (static_cast<std::size_t>(rect.width) * format_.bitsPerPixel / 8 + 3) / 4 * 4;
+    const std::size_t mostBytes =
+        static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4 - 32;
+    const int band = static_cast<int>(std::max<std::size_t>(1, mostBytes / rowBytes));
+    for (int y = rect.top; y < rect.top + rect.height; y += band) {
+        const int rows = std::min(band, rect.top + rect.height - y);
+        rows_.assign(rowBytes * static_cast<std::size_t>(rows), 0);
+        for (int i = 0; i < rows; ++i) {
+            ConvertRow(frame.Row(y + i) + rect.left, rect.width, format_,
+                       rows_.data() + rowBytes * static_cast<std::size_t>(i));
+        }
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, view_, gc_,
+                      static_cast<std::uint16_t>(rect.width), static_cast<std::uint16_t>(rows),
+                      static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(y), 0,
+                      static_cast<std::uint8_t>(format_.depth),
+                      static_cast<std::uint32_t>(rows_.size()), rows_.data());
+    }
+}
+
+void HostWindow::Watch(std::function<void()> areaChanged, std::function<void()> exposed,
+                       std::function<void()> gone) {
+    areaChanged_ = std::move(areaChanged);
+    exposed_ = std::move(exposed);
     gone_ = std::move(gone);
     notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
                                                   QSocketNotifier::Read);
@@ -71,24 +278,52 @@ void HostWindow::Watch(std::function<void(QSize)> resized, std::function<void()>
 
 void HostWindow::ReadEvents() {
     if (ended_) return;
-    QSize newSize = size_;
+    bool areaChanged = false;
+    bool exposed = false;
     bool destroyed = false;
-    while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
-        switch (event->response_type & 0x7f) {
-            case XCB_CONFIGURE_NOTIFY: {
-                const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
-                if (configure->window == id_) newSize = QSize(configure->width, configure->height);
-                break;
+    // Finding where a resized window stands asks the server, and events that
+    // come in meanwhile wait in xcb's queue, so the queue is read again.
+    for (bool again = true; again;) {
+        again = false;
+        QSize newSize = size_;
+        bool configured = false;
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+            switch (event->response_type & 0x7f) {
+                case XCB_CONFIGURE_NOTIFY: {
+                    const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
+                    if (configure->window == id_) {
+                        newSize = QSize(configure->width, configure->height);
+                        configured = true;
+                    }
+                    break;
+                }
+                case XCB_DESTROY_NOTIFY: {
+                    const auto* destroy = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
+                    if (destroy->window == id_) destroyed = true;
+                    break;
+                }
+                case XCB_EXPOSE: {
+                    const auto* expose = reinterpret_cast<xcb_expose_event_t*>(event);
+                    if (expose->window == view_) exposed = true;
+                    break;
+                }
+                default:
+                    // Errors among them: an image sent after the host's window
+                    // went, which its DestroyNotify ends anyway.
+                    break;
             }
-            case XCB_DESTROY_NOTIFY: {
-                const auto* destroy = reinterpret_cast<xcb_destroy_notify_event_t*>(event);
-                if (destroy->window == id_) destroyed = true;
-                break;
-            }
-            default:
-                break;
+            std::free(event);
         }
-        std::free(event);
+        if (destroyed || xcb_connection_has_error(connection_)) break;
+        if (configured) {
+            // Of several sizes read at once only the last counts; a move
+            // matters only where the window is larger than the screen.
+            size_ = newSize;
+            const QRect before = area_;
+            FindArea();
+            areaChanged = areaChanged || area_ != before;
+            again = true;
+        }
     }
     if (destroyed || xcb_connection_has_error(connection_)) {
         ended_ = true;
@@ -96,11 +331,21 @@ void HostWindow::ReadEvents() {
         if (gone_) gone_();
         return;
     }
-    // Of several sizes read at once only the last counts.
-    if (newSize != size_) {
-        size_ = newSize;
-        if (resized_) resized_(size_);
+    if (areaChanged) {
+        if (view_) {
+            const std::uint32_t values[] = {
+                static_cast<std::uint32_t>(area_.x()), static_cast<std::uint32_t>(area_.y()),
+                static_cast<std::uint32_t>(std::max(1, area_.width())),
+                static_cast<std::uint32_t>(std::max(1, area_.height()))};
+            xcb_configure_window(connection_, view_,
+                                 XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y |
+                                     XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT,
+                                 values);
+            xcb_flush(connection_);
+        }
+        if (areaChanged_) areaChanged_();
     }
+    if (exposed && exposed_) exposed_();
 }
 
 }  // namespace ravelmoor::qt

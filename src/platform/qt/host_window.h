@@ -2,7 +2,8 @@
 
 #include <xcb/xcb.h>
 
-#include <QObject>
+#include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QSocketNotifier>
 #include <cstdint>
@@ -10,20 +11,29 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "gfx/surface.h"
 
 namespace ravelmoor::qt {
 
 // A window another program lends the show: XScreenSaver's window on one
 // monitor, a settings preview, or the root window. A connection of its own
-// to the X server checks that the window exists and then watches it for
-// size changes and for its end; the show draws in a child window made on
-// Qt's connection. Selecting events on someone else's window takes
+// to the X server checks that the window can be drawn in, watches it for
+// size changes and for its end, and shows the show in a window of its own
+// inside it, to which it sends the frames' pixels itself.
+//
+// Nothing here goes through a toolkit's windows: those announce themselves
+// to the window manager (Qt sends _NET_WM_STATE requests for every window
+// it makes, child or not), while a window inside a host's window is the
+// host's business alone. Selecting events on someone else's window takes
 // nothing from its owner: each client selects its own.
 class HostWindow {
 public:
     // Opens the window `id`, or the root window when it is nullopt. Null
-    // with `error` set when the display cannot be reached or there is no
-    // such window.
+    // with `error` set (one line) when the display cannot be reached, there
+    // is no such window, it takes no drawing (an InputOnly window) or the
+    // screen's pixels are of a kind the show cannot make.
     static std::unique_ptr<HostWindow> Open(std::optional<std::uint32_t> id, std::string& error);
     ~HostWindow();
     HostWindow(const HostWindow&) = delete;
@@ -33,24 +43,67 @@ public:
     bool IsRoot() const { return isRoot_; }
     // In the server's pixels.
     QSize Size() const { return size_; }
+    // Where the show stands, in the host window's coordinates: see ShownArea.
+    QRect Area() const { return area_; }
 
-    // From now on, calls `resized` with each new size and `gone` once when
-    // the window is destroyed or the server goes away. Needs the
-    // application object.
-    void Watch(std::function<void(QSize)> resized, std::function<void()> gone);
+    // Shows the show's window over Area(): black until the first frame.
+    void ShowView();
+
+    // Sends the rectangles of `frame`, a surface of Area()'s size, to the
+    // show's window.
+    void Present(const Surface& frame, const std::vector<PixelRect>& rects);
+
+    // From now on calls `areaChanged` when Area() changed, `exposed` when the
+    // show's window lost what it showed, and `gone` once when the host's
+    // window is destroyed or the server goes away. Needs the application
+    // object.
+    void Watch(std::function<void()> areaChanged, std::function<void()> exposed,
+               std::function<void()> gone);
+
+    // The pixels of an image the server takes for a screen's visual.
+    struct PixelFormat {
+        int depth = 24;
+        int bitsPerPixel = 32;  // 16 or 32
+        std::uint32_t redMask = 0xFF0000;
+        std::uint32_t greenMask = 0x00FF00;
+        std::uint32_t blueMask = 0x0000FF;
+        bool swapBytes = false;  // the server's byte order is not ours
+    };
 
 private:
-    HostWindow(xcb_connection_t* connection, std::uint32_t id, bool isRoot, QSize size);
+    HostWindow(xcb_connection_t* connection, xcb_screen_t* screen, std::uint32_t id, bool isRoot,
+               QSize size, PixelFormat format);
     void ReadEvents();
+    void FindArea();
+    void PutRows(const Surface& frame, const PixelRect& rect);
 
     xcb_connection_t* connection_;
+    xcb_screen_t* screen_;
     std::uint32_t id_;
     bool isRoot_;
     QSize size_;
-    std::function<void(QSize)> resized_;
+    QRect area_;
+    PixelFormat format_;
+    std::uint32_t view_ = 0;
+    std::uint32_t gc_ = 0;
+    std::vector<std::uint8_t> rows_;
+    std::function<void()> areaChanged_;
+    std::function<void()> exposed_;
     std::function<void()> gone_;
     std::unique_ptr<QSocketNotifier> notifier_;
     bool ended_ = false;
 };
+
+// The part of a host's window that the show fills, in the window's
+// coordinates: all of it, except along a side where it is longer than the
+// screen. There the show takes the screen's length, at the part of the
+// window the screen shows, so a window of any size costs at most a screen
+// of pixels (a 32767 x 32767 window would otherwise take gigabytes).
+// `origin` is the window's top-left corner on the screen.
+QRect ShownArea(QSize window, QPoint origin, QSize screen);
+
+// One row of `count` pixels of a surface as an image row in `format`.
+void ConvertRow(const Pixel* pixels, int count, const HostWindow::PixelFormat& format,
+                std::uint8_t* out);
 
 }  // namespace ravelmoor::qt

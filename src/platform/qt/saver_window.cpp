@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <QRegion>
 #include <QScreen>
-#include <QtMath>
 #include <algorithm>
 #include <cmath>
 
@@ -40,31 +39,24 @@ ScreenGeometry FullScreenGeometry(const QScreen* screen) {
     return ScreenGeometry::FullScreen(s.width(), s.height());
 }
 
-SaverWindow::SaverWindow(SaverSession& session, SaverWindowRole role)
-    : session_(session), role_(role), backingStore_(this) {
+SaverWindow::SaverWindow(SaverSession& session) : session_(session), backingStore_(this) {
     QScreen* primary = QGuiApplication::primaryScreen();
-    if (role_ == SaverWindowRole::FullScreen) {
-        setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-        PlaceOnPrimaryScreen();
-        QGuiApplication::setOverrideCursor(Qt::BlankCursor);
-        pointerHidden_ = true;
-        // The show stands still while another program is active and goes on
-        // where it stopped when this one is active again.
-        connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
-                [this](Qt::ApplicationState state) {
-                    if (state != Qt::ApplicationActive) {
-                        EndSleep();
-                    } else if (!timer_.isActive()) {
-                        ScheduleNextTick();
-                    }
-                });
-        connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this,
-                &SaverWindow::PlaceOnPrimaryScreen);
-    } else {
-        // Input over the window goes through to the host's window beneath.
-        setFlags(Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                 Qt::WindowDoesNotAcceptFocus);
-    }
+    setFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    PlaceOnPrimaryScreen();
+    QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+    pointerHidden_ = true;
+    // The show stands still while another program is active and goes on
+    // where it stopped when this one is active again.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (state != Qt::ApplicationActive) {
+                    EndSleep();
+                } else if (!timer_.isActive()) {
+                    ScheduleNextTick();
+                }
+            });
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this,
+            &SaverWindow::PlaceOnPrimaryScreen);
     setTitle(QStringLiteral("Ravelmoor"));
 
     if (primary && primary->refreshRate() >= 1.0) {
@@ -103,20 +95,6 @@ void SaverWindow::ShowFullScreen() {
     StartTicking();
 }
 
-void SaverWindow::ShowInside(QWindow* host, QSize hostSize) {
-    setParent(host);
-    FollowHost(hostSize);
-    MakeSurface();
-    show();
-    StartTicking();
-}
-
-void SaverWindow::FollowHost(QSize hostSize) {
-    const qreal ratio = devicePixelRatio();
-    const QSize logical(qCeil(hostSize.width() / ratio), qCeil(hostSize.height() / ratio));
-    setGeometry(QRect(QPoint(), logical));
-}
-
 void SaverWindow::StartTicking() {
     clock_.start();
     schedule_.Start(0);
@@ -142,11 +120,6 @@ QSize SaverWindow::DeviceSize() const {
 }
 
 ScreenGeometry SaverWindow::Geometry(QSize deviceSize) const {
-    // In a host's window the show is centred in that window, as the
-    // headless renderer centres it in a frame of that size.
-    if (role_ == SaverWindowRole::Guest) {
-        return ScreenGeometry::FullScreen(deviceSize.width(), deviceSize.height());
-    }
     ScreenGeometry g = FullScreenGeometry(screen());
     g.clientWidth = deviceSize.width();
     g.clientHeight = deviceSize.height();
@@ -192,8 +165,7 @@ bool SaverWindow::EndSleep() {
 }
 
 void SaverWindow::Tick() {
-    if (role_ == SaverWindowRole::FullScreen &&
-        QGuiApplication::applicationState() != Qt::ApplicationActive) {
+    if (QGuiApplication::applicationState() != Qt::ApplicationActive) {
         EndSleep();
         return;  // resumes on activation
     }
@@ -253,14 +225,11 @@ void SaverWindow::exposeEvent(QExposeEvent*) {
 
 void SaverWindow::resizeEvent(QResizeEvent*) { MakeSurface(); }
 
-void SaverWindow::keyPressEvent(QKeyEvent*) {
-    if (role_ == SaverWindowRole::FullScreen) close();
-}
+void SaverWindow::keyPressEvent(QKeyEvent*) { close(); }
 
 void SaverWindow::mouseMoveEvent(QMouseEvent* event) { PointerAt(event->position()); }
 
 void SaverWindow::PointerAt(QPointF position) {
-    if (role_ != SaverWindowRole::FullScreen) return;
     // In device pixels, as every other position of the show.
     const QPoint p = (position * devicePixelRatio()).toPoint();
     if (session_.MouseMoved(p.x(), p.y())) close();

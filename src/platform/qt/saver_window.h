@@ -15,38 +15,23 @@
 
 namespace ravelmoor::qt {
 
-// Where the show's window stands.
-enum class SaverWindowRole {
-    // Its own window over the primary screen, pointer hidden, closed by a
-    // key or a real mouse movement; it stands still while another program
-    // is active.
-    FullScreen,
-    // A child filling a host's window (XScreenSaver's, a preview): the host
-    // owns the keyboard, the mouse and the pointer's look, and the show
-    // runs whether or not this program is active, which it never is.
-    Guest,
-};
-
-// The show's window on Qt. It runs the session it is given once per frame
-// into a core surface of the window's size in device pixels, presents only
-// what changed (nothing when the frame did not change) and paces itself to
-// the screen's refresh rate.
+// The show's window on Qt: its own window over the primary screen, pointer
+// hidden, closed by a key or a real mouse movement; it stands still while
+// another program is active. It runs the session it is given once per
+// frame into a core surface of the window's size in device pixels,
+// presents only what changed (nothing when the frame did not change) and
+// paces itself to the screen's refresh rate. (Inside a host's window the
+// show runs without a Qt window: host_show.h.)
 class SaverWindow : public QWindow {
     Q_OBJECT
 
 public:
-    explicit SaverWindow(SaverSession& session, SaverWindowRole role = SaverWindowRole::FullScreen);
+    explicit SaverWindow(SaverSession& session);
     ~SaverWindow() override;
 
     // Shows the window over the whole primary screen, and a black window
     // over every other screen, for as long as it runs.
     void ShowFullScreen();
-
-    // Shows the window as a child of `host`, filling it; `hostSize` is in
-    // the server's pixels.
-    void ShowInside(QWindow* host, QSize hostSize);
-    // The host's window changed size.
-    void FollowHost(QSize hostSize);
 
     // What the window does when it goes: the pointer comes back and the
     // session finishes (the running flag is written false). Throws
@@ -76,7 +61,6 @@ private:
     void PointerAt(QPointF position);
 
     SaverSession& session_;
-    const SaverWindowRole role_;
     std::unique_ptr<ScreenCovers> covers_;
     QBackingStore backingStore_;
     Surface surface_;

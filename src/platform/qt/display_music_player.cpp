@@ -1,0 +1,85 @@
+#include "platform/qt/display_music_player.h"
+
+namespace ravelmoor::qt {
+
+DisplayMusicPlayer::DisplayMusicPlayer(std::unique_ptr<MusicPlayer> player,
+                                       std::unique_ptr<MusicTurn> turn,
+                                       std::function<bool()> mayTakeOver, Clock::duration lookEvery)
+    : player_(std::move(player)),
+      turn_(std::move(turn)),
+      mayTakeOver_(std::move(mayTakeOver)),
+      lookEvery_(lookEvery) {}
+
+DisplayMusicPlayer::~DisplayMusicPlayer() { Close(); }
+
+void DisplayMusicPlayer::Open(const std::string& fileName) {
+    Close();
+    if (!turn_->TryTake()) {
+        fileName_ = fileName;
+        lookedAt_ = Clock::now();
+        state_ = State::Waiting;
+        return;
+    }
+    try {
+        player_->Open(fileName);
+    } catch (...) {
+        // A file that does not play here plays nowhere: the turn goes back,
+        // and the copies waiting for it give up on it in their turn.
+        turn_->Release();
+        throw;
+    }
+    fileName_ = fileName;
+    state_ = State::Playing;
+}
+
+void DisplayMusicPlayer::Play() {
+    switch (state_) {
+        case State::Playing:
+            player_->Play();
+            return;
+        case State::Waiting:
+            return;  // it starts when this copy takes the turn over
+        case State::Closed:
+            throw MusicError("No music open");
+    }
+}
+
+bool DisplayMusicPlayer::Stopped() noexcept {
+    switch (state_) {
+        case State::Playing:
+            return player_->Stopped();
+        case State::Waiting:
+            TakeOver();
+            return false;
+        case State::Closed:
+            return false;
+    }
+    return false;
+}
+
+void DisplayMusicPlayer::TakeOver() noexcept {
+    const Clock::time_point now = Clock::now();
+    if (now - lookedAt_ < lookEvery_) return;
+    lookedAt_ = now;
+    if (mayTakeOver_ && !mayTakeOver_()) return;
+    if (!turn_->TryTake()) return;
+    try {
+        player_->Open(fileName_);
+        player_->Play();
+        state_ = State::Playing;
+    } catch (...) {
+        player_->Close();
+        turn_->Release();
+        fileName_.clear();
+        state_ = State::Closed;
+    }
+}
+
+void DisplayMusicPlayer::Close() noexcept {
+    player_->Close();
+    turn_->Release();
+    fileName_.clear();
+    state_ = State::Closed;
+}
+
+}  // namespace ravelmoor::qt

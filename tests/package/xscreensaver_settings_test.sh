@@ -1,0 +1,138 @@
+#!/usr/bin/env bash
+# The README's XScreenSaver steps on a fresh account, done as a user does
+# them in Debian's own xscreensaver-settings (as an unprivileged user: it
+# runs no saver as root): the settings app writes ~/.xscreensaver only once
+# a setting is changed; the README's command adds Ravelmoor to its list;
+# chosen in the list, Ravelmoor's preview runs the packaged program with
+# the settings app's own command line, which draws the renderer's title
+# frame pixel for pixel in the preview's window. Where a private mount can
+# show the settings app the package's ravelmoor.xml, its page shows the
+# description and the year (a screenshot is kept for the eye).
+# Usage: xscreensaver_settings_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb RENDERER
+set -euo pipefail
+deb=$(realpath "$1")
+render=$(realpath "$2")
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(cd "$here/../.." && pwd)
+source "$here/../e2e/xvfb_session.sh"
+source "$here/own_display.sh"
+
+begin_checks
+if [ "$(id -u)" = 0 ]; then
+  user=nobody
+  become=(setpriv --reuid="$user" --regid="$(id -gn "$user")" --clear-groups)
+else
+  user=$(id -un)
+  become=()
+fi
+chmod 755 "$work"
+dpkg-deb -x "$deb" "$work/root"
+chmod -R a+rX "$work/root"
+home=$work/home
+mkdir -p "$home"
+chown -R "$user:" "$home"
+# The packaged program on the user's PATH, as installing the package puts it.
+user_env=(HOME="$home" DISPLAY= PATH="$work/root/usr/bin:/usr/bin:/bin" LANG=C.UTF-8
+          SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime")
+chown "$user:" "$work/runtime"
+as_user() { "${become[@]}" env -i "${user_env[@]/#DISPLAY=/DISPLAY=$DISPLAY}" "$@"; }
+saver_pids() { pgrep -u "$user" -x ravelmoor || true; }
+no_saver() { [ -z "$(saver_pids)" ]; }
+daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
+settings_shown() { xdotool search --onlyvisible --name '^XScreenSaver' >/dev/null 2>&1; }
+
+start_own_xvfb 1280x1024
+# Xvfb now and then refuses a connection made at the same moment as
+# another one; the daemon then ends at once, so such a start is tried again.
+ready_or_gone() { daemon_ready || gone "$daemon"; }
+for attempt in 1 2 3; do
+  as_user xscreensaver -no-splash >"$work/xscreensaver.log" 2>&1 &
+  daemon=$!
+  pids+=("$daemon")
+  sleep 1
+  wait_until 20 ready_or_gone || true
+  daemon_ready && break
+done
+daemon_ready || fail "xscreensaver did not start: $(tail -3 "$work/xscreensaver.log")"
+
+start_settings() {  # start_settings [PRIVATE-CONFIG-FOLDER]
+  if [ -n "${1:-}" ]; then
+    unshare -m --propagation private sh -c \
+      'mount --bind "$1" /usr/share/xscreensaver/config && shift && exec "$@"' \
+      sh "$1" "${become[@]}" env -i "${user_env[@]/#DISPLAY=/DISPLAY=$DISPLAY}" xscreensaver-settings \
+      >>"$work/settings.log" 2>&1 &
+  else
+    as_user xscreensaver-settings >>"$work/settings.log" 2>&1 &
+  fi
+  settings=$!
+  pids+=("$settings")
+  wait_until 20 settings_shown || fail "xscreensaver-settings showed no window: $(tail -3 "$work/settings.log")"
+  sleep 2  # its first preview starts
+}
+
+echo "--- step 1: a fresh account has no ~/.xscreensaver until a setting changes"
+start_settings
+[ ! -e "$home/.xscreensaver" ] || echo "note: this xscreensaver-settings wrote ~/.xscreensaver at its start"
+# Blank After, one minute up (its + button, where this settings app puts it
+# on a 1280 x 1024 screen).
+xdotool mousemove 269 593 click 1
+wait_until 10 test -s "$home/.xscreensaver" || fail "changing Blank After wrote no ~/.xscreensaver"
+xdotool mousemove 1129 723 click 1  # Close
+wait_until 10 gone "$settings" || kill "$settings" 2>/dev/null || true
+wait_until 5 no_saver || fail "the settings app's previews outlived it"
+grep -q '^programs:' "$home/.xscreensaver" || fail "~/.xscreensaver holds no programs: list"
+
+echo "--- step 2: the README's command adds Ravelmoor to the list"
+command=$(grep -o "sed -i '/^programs:/a ravelmoor --root [^']*' ~/.xscreensaver" "$repo/README.md" || true)
+[ -n "$command" ] || fail "the README gives no command that adds Ravelmoor to ~/.xscreensaver"
+as_user sh -c "$command" || fail "the README's command failed: $command"
+grep -q '^ravelmoor --root \\n\\$' "$home/.xscreensaver" ||
+  fail "the list does not hold 'ravelmoor --root': $(grep -n -A2 '^programs:' "$home/.xscreensaver")"
+
+echo "--- step 3: chosen in the list, the preview shows the show"
+private=
+if [ "$(id -u)" = 0 ] && unshare -m --propagation private true 2>/dev/null; then
+  # The stock savers' files with the package's among them, seen by the
+  # settings app alone.
+  private=$work/config
+  mkdir -p "$private"
+  cp /usr/share/xscreensaver/config/*.xml "$work/root/usr/share/xscreensaver/config/ravelmoor.xml" "$private/"
+  chmod -R a+rX "$private"
+else
+  echo "SKIP: the package's ravelmoor.xml in the settings app (needs root for a private mount)"
+fi
+start_settings "$private"
+xdotool mousemove 150 300 click 1  # the list of savers
+sleep 0.5
+xdotool type --delay 80 Ravelmoor  # the list finds a name as it is typed
+xdotool key Escape
+preview_started() { [ -n "$(saver_pids)" ]; }
+wait_until 15 preview_started || fail "choosing Ravelmoor started no preview: $(tail -3 "$work/settings.log")"
+pid=$(saver_pids | head -1)
+mapfile -d '' -t args <"/proc/$pid/cmdline"
+echo "    the preview runs: ${args[*]}"
+[ "${#args[@]}" = 4 ] && [ "${args[0]}" = ravelmoor ] && [ "${args[1]}" = --root ] &&
+  [ "${args[2]}" = --window-id ] || fail "the preview's command line is not 'ravelmoor --root --window-id ID'"
+window=${args[3]:-}
+geometry=$(xwininfo -id "$window" 2>/dev/null || true)
+value() { awk -F: -v key="$1" '$1 ~ key { gsub(/ /, "", $2); print $2 }' <<<"$geometry"; }
+left=$(value 'Absolute upper-left X') top=$(value 'Absolute upper-left Y')
+width=$(value '^  Width') height=$(value '^  Height')
+echo "    in the window $window, ${width}x$height at $left,$top"
+QT_QPA_PLATFORM=offscreen "$render" --size "${width}x$height" --frames 100:100 --out "$work/ref" >/dev/null 2>&1
+ref=$work/ref/frame-000100.png
+title_in_preview() {
+  screenshot "$work/shot.png"
+  show_regions "$width" "$height"
+  local ref_bg=$bg_region ref_title=$title_region
+  show_regions "$width" "$height" "$left" "$top"
+  same_pixels "$work/shot.png" "$bg_region" "$ref" "$ref_bg" &&
+    same_pixels "$work/shot.png" "$title_region" "$ref" "$ref_title"
+}
+wait_until 30 title_in_preview || fail "the preview never showed the renderer's title frame in its window"
+cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/xscreensaver-settings-preview.png" 2>/dev/null || true
+kill "$settings" 2>/dev/null || true
+wait_until 10 no_saver || fail "the preview outlived the settings app: $(saver_pids)"
+
+as_user xscreensaver-command -exit >/dev/null 2>&1 || true
+finish_checks "XScreenSaver settings"
