@@ -47,6 +47,19 @@
 # The first start in a prefix builds Wine's font cache, so the saver is
 # started once, unmeasured, before the runs. Runs of the two programs
 # alternate; the load average is printed at the start and the end.
+#
+# Measured with Wine 8.0 on a 2-core machine that other builds were using
+# (load average 3 to 5), 1920 x 1080, % of one core; the saver before and
+# after it slept through the ticks that leave the frame as it is, each run
+# beside the same Linux build:
+#
+#   window  .scr before  .scr after   Wine server before/after  Linux build
+#   still   1.23         0.07, 0.10   1.16 / 0.47, 0.33         0.13, 0.03, 0.07
+#   loop    2.47         1.79, 1.36   1.62 / 0.91, 0.64         1.47, 1.47, 1.47
+#
+# The Wine services cost 3 to 6 % throughout, with the saver or without it
+# (a program that only sleeps gives the same, and 0.33 % for the server):
+# one of Wine's device hosts keeps busy on its own.
 set -euo pipefail
 export LC_ALL=C  # a decimal point in EPOCHREALTIME and in the figures
 
