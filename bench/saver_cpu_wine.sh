@@ -121,7 +121,8 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 work=$(mktemp -d)
 [ -n "$prefix" ] || prefix=$work/wineprefix
 mkdir -p "$prefix"
-export WINEPREFIX=$(cd "$prefix" && pwd)
+WINEPREFIX=$(cd "$prefix" && pwd)
+export WINEPREFIX
 SAVER_PID='' XEV_PID='' XVFB_PID=''
 stop_pid() {  # stop_pid PID: TERM, then KILL if it lingers
   [ -n "$1" ] || return 0
