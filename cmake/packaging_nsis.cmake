@@ -39,6 +39,9 @@ set(CPACK_NSIS_PACKAGE_NAME Ravelmoor)
 set(CPACK_NSIS_DISPLAY_NAME Ravelmoor)
 set(CPACK_NSIS_MUI_ICON ${RAVELMOOR_PACKAGING_WINDOWS}/ravelmoor.ico)
 set(CPACK_NSIS_MUI_UNIICON ${RAVELMOOR_PACKAGING_WINDOWS}/ravelmoor.ico)
+# Made from the show's pictures by tools/artwork/finish_page.py, in place of
+# the installer tool's stock picture.
+set(CPACK_NSIS_MUI_WELCOMEFINISHPAGE_BITMAP ${RAVELMOOR_PACKAGING_WINDOWS}/finish-page.bmp)
 # Without debug data the saver is a fifth of its size; the debug data stays
 # in the build folder's copy.
 set(CPACK_STRIP_FILES ON)

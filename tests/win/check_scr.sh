@@ -8,7 +8,7 @@ scr=$1
 objdump=${OBJDUMP:-x86_64-w64-mingw32-objdump}
 headers=$("$objdump" -p "$scr")
 
-system_dlls="kernel32.dll user32.dll gdi32.dll winmm.dll dwmapi.dll msvcrt.dll comctl32.dll comdlg32.dll shell32.dll uxtheme.dll"
+system_dlls="kernel32.dll user32.dll gdi32.dll winmm.dll dwmapi.dll msvcrt.dll comctl32.dll comdlg32.dll shell32.dll uxtheme.dll ole32.dll"
 failures=0
 grep -q "Subsystem.*(Windows GUI)" <<<"$headers" || {
   echo "FAIL: $scr is not a GUI-subsystem program"

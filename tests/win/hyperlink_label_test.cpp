@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gfx/colour.h"
+#include "platform/win32/wide_text.h"
 
 namespace ravelmoor {
 namespace {
@@ -36,9 +37,9 @@ protected:
         link_->SetHyperlinkStyle(kUnderline);
         link_->SetUrl("https://ravelmoor.example.org/");
         link_->SetOnClick([this] { events_.push_back("click"); });
-        link_->SetOpener([this](HWND owner, const char* file) {
+        link_->SetOpener([this](HWND owner, const wchar_t* file) {
             owners_.push_back(owner);
-            events_.push_back(std::string("open ") + file);
+            events_.push_back("open " + win32::Utf8FromWide(file));
         });
     }
     void TearDown() override {
@@ -114,6 +115,16 @@ TEST_F(LinkWindow, LongAddressesReachTheShellWhole) {
         link_->Click();
         EXPECT_EQ(events_, (std::vector<std::string>{"click", "open " + url})) << length;
     }
+}
+
+// The shell gets the address in UTF-16, whatever the system's code page.
+TEST_F(LinkWindow, AnAddressOutsideTheCodePageReachesTheShellAsItIs) {
+    const std::wstring wide = L"https://example.org/\u0418\u0432\u0430\u043d/\u0141ukasz";
+    std::vector<std::wstring> opened;
+    link_->SetOpener([&](HWND, const wchar_t* file) { opened.push_back(file); });
+    link_->SetUrl(win32::Utf8FromWide(wide));
+    link_->Click();
+    EXPECT_EQ(opened, std::vector<std::wstring>{wide});
 }
 
 TEST_F(LinkWindow, AFailingOnClickEndsTheClickBeforeTheShell) {

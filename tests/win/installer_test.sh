@@ -2,9 +2,14 @@
 # The Windows installer under Wine, in a Wine prefix of its own made fresh
 # beside the installer: a silent install puts the saver into System32 and
 # writes the Apps & Features entry, the current screen saver and the
-# settings shortcut; the installed saver shows the title; a silent
-# uninstall takes all of that away again but leaves the user's settings.
-# Then once through the installer's pages with its check box unticked.
+# settings shortcut, which opens the set-up dialog; the installed saver
+# shows the title; a silent uninstall takes all of that away again but
+# leaves the user's settings. Then once through the installer's pages with
+# its check box unticked, and the stage with administrator rights alone,
+# which must leave the user's screen saver to the stage the user runs.
+# Wine has no elevation prompt and one account: that the current screen
+# saver reaches the account that started the installer when another
+# account's password is typed at the prompt, only a real Windows shows.
 #   installer_test.sh RAVELMOOR-VERSION-SETUP.EXE RAVELMOOR.SCR RAVELMOOR-RENDER
 # RAVELMOOR.SCR is the build's saver, which the installer holds stripped of
 # its debug data; RAVELMOOR-RENDER, the Linux build's headless renderer,
@@ -41,7 +46,10 @@ echo "(fresh Wine prefix in $((SECONDS - started)) s)"
 drive_c=$WINEPREFIX/drive_c
 scr=$drive_c/windows/system32/ravelmoor.scr
 uninstaller=$drive_c/Program\ Files/Ravelmoor/Uninstall.exe
+settings_exe=$drive_c/Program\ Files/Ravelmoor/ravelmoor-settings.exe
 settings_link=$drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Ravelmoor\ settings.lnk
+read_shortcut=$(dirname "$built_scr")/tests/win/read_shortcut.exe
+window_message=$(dirname "$built_scr")/tests/win/window_message.exe
 appdata=$drive_c/users/$(id -un)/AppData/Roaming
 ini=$appdata/Ravelmoor/RAVELMOOR.INI
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Ravelmoor'
@@ -84,10 +92,15 @@ if [ -f "$scr" ]; then
 else
   fail "no ravelmoor.scr in the prefix's windows/system32"
 fi
+if [ -f "$settings_exe" ]; then
+  cmp -s "$settings_exe" "$stripped" || fail "ravelmoor-settings.exe is not the saver"
+else
+  fail "no ravelmoor-settings.exe in Program Files\\Ravelmoor"
+fi
 [ ! -e "$drive_c/windows/syswow64/ravelmoor.scr" ] || fail "the saver landed in SysWOW64 too"
 [ -f "$uninstaller" ] || fail "no uninstaller in Program Files\\Ravelmoor"
 
-echo "--- the installer and the uninstaller show the saver's icon; the installer asks for administrator rights"
+echo "--- the installer and the uninstaller show the saver's icon; each starts as the user who runs it"
 committed_icon=$here/../../packaging/windows/ravelmoor.ico
 for exe in "$setup" "$uninstaller"; do
   # wrestool pads what it writes with zeros after the last image.
@@ -97,8 +110,10 @@ for exe in "$setup" "$uninstaller"; do
 done
 
 manifest=$(wrestool -x --raw --type=24 "$setup" 2>/dev/null || true)
-grep -q 'requestedExecutionLevel level="requireAdministrator"' <<<"$manifest" ||
-  fail "the installer's manifest does not ask for administrator rights"
+# The rights are asked for by its second stage, through the system's prompt;
+# the first one writes the current screen saver of the user who started it.
+grep -q 'requestedExecutionLevel level="asInvoker"' <<<"$manifest" ||
+  fail "the installer's manifest does not start it as the user who runs it"
 
 echo "--- the Apps & Features entry, in the 64-bit view"
 version=$(basename "$setup" | sed -n 's/^ravelmoor-\(.*\)-setup\.exe$/\1/p')
@@ -114,9 +129,10 @@ expect_value "$uninstall_key" Publisher "The Ravelmoor authors"
 expect_value "$uninstall_key" DisplayIcon 'C:\windows\System32\ravelmoor.scr,0'
 expect_value "$uninstall_key" UninstallString '"C:\Program Files\Ravelmoor\Uninstall.exe"'
 size=$(reg_value "$uninstall_key" EstimatedSize)
-# In KiB: the saver and the uninstaller, which is far smaller.
-if [ -z "$size" ] || [ $((size)) -lt "$scr_kib" ] || [ $((size)) -gt $((scr_kib + 1024)) ]; then
-  fail "EstimatedSize is '$size' for a saver of $scr_kib KiB"
+# In KiB: the saver, its copy for the settings shortcut, and the
+# uninstaller, which is far smaller.
+if [ -z "$size" ] || [ $((size)) -lt $((2 * scr_kib)) ] || [ $((size)) -gt $((2 * scr_kib + 1024)) ]; then
+  fail "EstimatedSize is '$size' for a saver of $scr_kib KiB and its copy"
 fi
 [ -z "$(timeout 60 wine reg query "$uninstall_key" /reg:32 2>/dev/null | tr -d '\r' | grep DisplayName)" ] ||
   fail "the entry is in the 32-bit view as well"
@@ -124,10 +140,13 @@ fi
 echo "--- the current screen saver and the settings shortcut"
 expect_value "$desktop_key" SCRNSAVE.EXE 'C:\windows\System32\ravelmoor.scr'
 if [ -f "$settings_link" ]; then
-  # A shell link keeps its target's path and its arguments as UTF-16 text.
-  link_text=$(strings -n 2 -el "$settings_link"; strings "$settings_link")
-  grep -qi 'system32\\ravelmoor\.scr' <<<"$link_text" || fail "the shortcut does not run the installed saver"
-  grep -qx '/c' <<<"$link_text" || fail "the shortcut does not pass /c"
+  # The shell starts a .scr with "%1" /S whatever a shortcut says; the
+  # shortcut must start a program, with /c.
+  link=$(timeout 60 wine "$read_shortcut" 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Ravelmoor settings.lnk' 2>/dev/null | tr -d '\r')
+  link_value() { sed -n "s/^$1=//p" <<<"$link"; }
+  [ "$(link_value target)" = 'C:\Program Files\Ravelmoor\ravelmoor-settings.exe' ] ||
+    fail "the shortcut's target is '$(link_value target)', not C:\\Program Files\\Ravelmoor\\ravelmoor-settings.exe"
+  [ "$(link_value arguments)" = /c ] || fail "the shortcut's arguments are '$(link_value arguments)', not /c"
 else
   fail "no 'Ravelmoor settings' shortcut in the Start menu"
 fi
@@ -161,10 +180,24 @@ alive "$show" || fail "the installed saver ended by itself: $(cat "$work/show.lo
 xdotool key space
 wait_until 30 gone "$show" || fail "a key did not end the installed saver"
 
+echo "--- the settings shortcut, opened as the shell opens it, shows the set-up dialog and not the show"
+setup_open() { timeout 60 wine "$window_message" RavelmoorSetup text 103 >/dev/null 2>&1; }
+timeout 120 wine start 'C:\ProgramData\Microsoft\Windows\Start Menu\Programs\Ravelmoor settings.lnk' \
+  </dev/null >"$work/shortcut.log" 2>&1 || fail "the shortcut could not be opened: $(cat "$work/shortcut.log")"
+if wait_until 60 setup_open; then
+  [ -z "$(xdotool search --onlyvisible --name '^Ravelmoor$' 2>/dev/null)" ] || fail "the shortcut started the show"
+  run_message() { timeout 60 wine "$window_message" RavelmoorSetup close >/dev/null 2>&1; }
+  run_message || fail "the set-up dialog did not take a close request"
+  wait_until 30 eval '! setup_open' || fail "the set-up dialog opened by the shortcut did not close"
+else
+  fail "the shortcut opened no set-up dialog"
+fi
+
 echo "--- a silent uninstall: file, entry, shortcut and screen saver go, the settings stay"
 uninstall_silently
 [ ! -e "$scr" ] || fail "the uninstaller left ravelmoor.scr in System32"
 [ ! -e "$settings_link" ] || fail "the uninstaller left the settings shortcut"
+[ ! -e "$settings_exe" ] || fail "the uninstaller left ravelmoor-settings.exe"
 [ -z "$(reg_value "$uninstall_key" DisplayName)" ] || fail "the uninstaller left the Apps & Features entry"
 [ -z "$(reg_value "$desktop_key" SCRNSAVE.EXE)" ] || fail "the uninstaller left SCRNSAVE.EXE naming Ravelmoor"
 if [ -f "$ini" ]; then
@@ -192,6 +225,15 @@ if wait_until 120 eval '[ -n "$(setup_window)" ]'; then
   # Install is the default button, and Finish on the last page.
   xdotool key Return
   wait_until 60 eval '[ -f "$scr" ]' || fail "Install on the page installed nothing"
+  # The finish page shows the show's castle and gold title down its left
+  # side, not the installer tool's stock picture.
+  finish_artwork() {
+    screenshot "$work/finish-page.png"
+    crop "$work/finish-page.png" "$work/finish-side.png" "164x314+$X+$Y"
+    [ "$(count_pixels "$work/finish-side.png" "r > 0.9 && g > 0.55 && g < 0.8 && b < 0.2")" -gt 50 ]
+  }
+  wait_until 60 finish_artwork || fail "the finish page does not show the show's artwork"
+  cp "$work/finish-page.png" "${INSTALLER_SCREENSHOT_DIR:-$work}/win-installer-finish.png" 2>/dev/null || true
   wait_until 60 eval 'xdotool key Return; sleep 1; gone $setup_pid' || fail "the installer did not finish"
 else
   fail "the installer showed no window"
@@ -200,6 +242,14 @@ expect_value "$desktop_key" SCRNSAVE.EXE "$other"
 uninstall_silently
 [ ! -e "$scr" ] || fail "the second uninstall left ravelmoor.scr"
 expect_value "$desktop_key" SCRNSAVE.EXE "$other"
+
+echo "--- the stage with administrator rights alone installs for every user and leaves the user's screen saver"
+timeout 300 wine "$setup" /S /ELEVATED </dev/null >/dev/null 2>&1 || fail "the stage with administrator rights ended with $?"
+[ -f "$scr" ] || fail "the stage with administrator rights put no saver into System32"
+[ -f "$settings_link" ] || fail "the stage with administrator rights made no settings shortcut"
+expect_value "$desktop_key" SCRNSAVE.EXE "$other"
+uninstall_silently
+[ ! -e "$scr" ] || fail "the third uninstall left ravelmoor.scr"
 
 ls -l "$setup" | awk '{printf "(installer: %s bytes)\n", $5}'
 echo "(installer test: $((SECONDS - started)) s)"

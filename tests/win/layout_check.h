@@ -8,6 +8,7 @@
 
 #include "dialogs/dialog_layout.h"
 #include "platform/win32/hyperlink_label.h"
+#include "platform/win32/wide_text.h"
 
 namespace ravelmoor::win_tests {
 
@@ -15,10 +16,11 @@ namespace ravelmoor::win_tests {
 // src/dialogs/dialog_layout.cpp, so the tests state no coordinates of their
 // own.
 
+// A window's text in UTF-8, as the core holds text.
 inline std::string WindowText(HWND window) {
-    char buffer[512] = {};
-    GetWindowTextA(window, buffer, sizeof buffer);
-    return buffer;
+    wchar_t buffer[512] = {};
+    GetWindowTextW(window, buffer, 512);
+    return win32::Utf8FromWide(buffer);
 }
 
 // Left, top, width and height of a child window within its parent's client
@@ -80,9 +82,9 @@ inline void ExpectAsTheTable(HWND dialog, HWND window, const win32::HyperlinkLab
     // The font the control was given: the table's face, height and styles.
     auto font = reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0));
     ASSERT_NE(font, nullptr);
-    LOGFONTA face{};
-    ASSERT_NE(GetObjectA(font, sizeof face, &face), 0);
-    EXPECT_EQ(std::string_view(face.lfFaceName), control.font.face);
+    LOGFONTW face{};
+    ASSERT_NE(GetObjectW(font, sizeof face, &face), 0);
+    EXPECT_EQ(win32::Utf8FromWide(face.lfFaceName), control.font.face);
     EXPECT_EQ(face.lfHeight, -control.font.height);
     EXPECT_EQ(face.lfWeight >= FW_BOLD, control.font.styles.Has(FontStyle::Bold));
     EXPECT_EQ(face.lfItalic != 0, control.font.styles.Has(FontStyle::Italic));

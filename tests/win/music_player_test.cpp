@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win32/wide_text.h"
 #include "temp_folder.h"
 
 namespace ravelmoor {
@@ -48,11 +49,11 @@ void WriteWav(const std::filesystem::path& path, int milliseconds) {
 // A standard MIDI file of one track: one note, a quarter long.
 void WriteMidi(const std::filesystem::path& path) {
     const unsigned char bytes[] = {
-        'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,  //
-        'M', 'T', 'r', 'k', 0, 0, 0, 12,                    //
-        0x00, 0x90, 0x3C, 0x40,                             // note on
-        0x60, 0x80, 0x3C, 0x40,                             // note off a quarter later
-        0x00, 0xFF, 0x2F, 0x00,                             // end of track
+        'M',  'T',  'h',  'd',  0, 0, 0, 6,  0, 0, 0, 1, 0, 96,  //
+        'M',  'T',  'r',  'k',  0, 0, 0, 12,                     //
+        0x00, 0x90, 0x3C, 0x40,                                  // note on
+        0x60, 0x80, 0x3C, 0x40,                                  // note off a quarter later
+        0x00, 0xFF, 0x2F, 0x00,                                  // end of track
     };
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes), sizeof(bytes));
@@ -112,8 +113,8 @@ TEST(MciMusicPlayer, AnUnknownExtensionFailsToOpen) {
 // waiting for a writer.
 TEST(MciMusicPlayer, APipeNamedAsTheMusicFileIsRefused) {
     const char* name = "\\\\.\\pipe\\ravelmoor-music-test.wav";
-    const HANDLE pipe = CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096,
-                                         0, nullptr);
+    const HANDLE pipe =
+        CreateNamedPipeA(name, PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1, 4096, 4096, 0, nullptr);
     ASSERT_NE(pipe, INVALID_HANDLE_VALUE);
     MciMusicPlayer player;
     EXPECT_EQ(ErrorOf([&] { player.Open(name); }), std::string("Not a file on a disk: ") + name);
@@ -200,6 +201,55 @@ TEST(MciMusicPlayer, DestroyingThePlayerEndsTheMusic) {
                               reinterpret_cast<DWORD_PTR>(&status)),
               0u)
         << "the device is still open";
+}
+
+// A name outside the system's code page reaches the MCI whole, and an old
+// settings file's name in the code page (é in 1252) is read in it.
+TEST(MciMusicPlayer, AUnicodeOrAnOldAnsiNameOpensAndPlays) {
+    TempFolder dir;
+    const std::filesystem::path cyrillic = dir.path() / L"\u0418\u0432\u0430\u043d";
+    std::filesystem::create_directories(cyrillic);
+    struct Case {
+        const char* what;
+        std::filesystem::path file;
+        std::string setting;  // the name as the settings file holds it
+    };
+    std::vector<Case> cases{
+        {"UTF-8", cyrillic / L"\u041d\u043e\u0447\u044c.wav",
+         win32::Utf8FromWide(cyrillic.native()) + "\\\xD0\x9D\xD0\xBE\xD1\x87\xD1\x8C.wav"},
+    };
+    // An ANSI file can only hold names of its code page.
+    if (GetACP() == 1252) {
+        cases.push_back({"ANSI", dir.path() / L"\u00e9t\u00e9.wav",
+                         win32::Utf8FromWide(dir.path().native()) + "\\\xE9t\xE9.wav"});
+    }
+    for (const Case& c : cases) {
+        WriteWav(c.file, 200);
+        MciMusicPlayer player;
+        EXPECT_EQ(ErrorOf([&] { player.Open(c.setting); }), "<no error>") << c.what;
+        ASSERT_NE(player.Device(), 0u) << c.what;
+        player.Play();
+        EXPECT_TRUE(PumpUntil([&] { return player.Mode() == win32::MciMode::Playing; })) << c.what;
+    }
+}
+
+// What cannot play stays silent: the open fails, nothing is open, and the
+// show's guard swallows the error.
+TEST(MciMusicPlayer, WhatIsNoMusicFailsToOpen) {
+    TempFolder dir;
+    const auto folder = dir.path() / "tunes.wav";
+    std::filesystem::create_directories(folder);
+    const auto program = dir.path() / "tune.wav";
+    std::filesystem::copy_file(L"C:\\windows\\system32\\notepad.exe", program);
+    const auto corrupt = dir.path() / "broken.wav";
+    testing::WriteWholeFile(corrupt, "RIFF\x10\0\0\0WAVEfmt nothing of a sound");
+    for (const auto& path : {folder, program, corrupt}) {
+        MciMusicPlayer player;
+        EXPECT_NE(ErrorOf([&] { player.Open(win32::Utf8FromWide(path.native())); }), "<no error>")
+            << path.filename();
+        EXPECT_EQ(player.Device(), 0u) << path.filename();
+        EXPECT_FALSE(player.Stopped()) << path.filename();
+    }
 }
 
 // Wine's sequencer plays through a MIDI port, which needs a sound card;

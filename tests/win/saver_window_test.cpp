@@ -173,5 +173,24 @@ TEST_F(SaverWindows, AKeyOrACloseRequestToABlackWindowEndsTheShow) {
     }
 }
 
+// The frames after the title stand still: the window sleeps through them
+// rather than waking every frame, and the sleep ends when the program is no
+// longer the active one.
+TEST_F(SaverWindows, AStillShowIsSleptThroughUntilTheActivationGoes) {
+    SendMessageW(saver_->Handle(), WM_ACTIVATEAPP, TRUE, 0);
+    ASSERT_TRUE(saver_->WantsFrames());
+    // The title fades in and holds for 212 ticks at SPEED 10; then only the
+    // castle stands, unchanged.
+    int ticks = 0;
+    while (!saver_->Pacer().Sleeping() && ticks < 400) {
+        saver_->Tick();
+        ++ticks;
+    }
+    ASSERT_TRUE(saver_->Pacer().Sleeping()) << "no still frames in " << ticks << " ticks";
+    SendMessageW(saver_->Handle(), WM_ACTIVATEAPP, FALSE, 0);
+    EXPECT_FALSE(saver_->Pacer().Sleeping());
+    EXPECT_FALSE(saver_->WantsFrames());
+}
+
 }  // namespace
 }  // namespace ravelmoor

@@ -11,8 +11,8 @@
 
 #include "dialogs/dialog_layout.h"
 #include "dialogs/scaled_layout.h"
-#include "platform/win32/dpi.h"
 #include "layout_check.h"
+#include "platform/win32/dpi.h"
 #include "settings/settings_file.h"
 #include "temp_folder.h"
 
@@ -250,6 +250,50 @@ TEST_F(SetupWindow, ClearEmptiesTheFileAndUnticksAndDisablesPlay) {
     EXPECT_FALSE(IsWindowEnabled(dialog->PlayMusicCheck()));
     EXPECT_FALSE(dialog->Closed());
     EXPECT_EQ(SettingsFile(Ini()).ReadString("MUSIC", "FILE", "?"), "C:\\music\\a.mid");
+}
+
+// Ночь.wav in C:\music, in UTF-8 as the settings file holds it.
+constexpr const char* kNightWav = "C:\\music\\\xD0\x9D\xD0\xBE\xD1\x87\xD1\x8C.wav";
+constexpr const wchar_t* kNightWavWide = L"C:\\music\\\u041d\u043e\u0447\u044c.wav";
+
+// Names outside the system's code page, in the file and from the picker,
+// are shown as they are and stored in UTF-8.
+TEST_F(SetupWindow, AUnicodeNameIsShownAsItIsAndStoredInUtf8) {
+    WriteIni(Ini(), std::string("[MUSIC]\r\nFILE=") + kNightWav + "\r\n");
+    auto dialog = Make();
+    wchar_t shown[MAX_PATH] = {};
+    GetWindowTextW(dialog->MusicFileText(), shown, MAX_PATH);
+    EXPECT_EQ(std::wstring(shown), kNightWavWide);
+    Press(*dialog, Role::OkButton);
+    EXPECT_EQ(SettingsFile(Ini()).ReadString("MUSIC", "FILE", "?"), kNightWav);
+
+    // Chosen in the picker, from a folder named Łukasz.
+    WriteIni(Ini(), "");
+    auto second = Make();
+    const std::string chosen = "C:\\\xC5\x81ukasz\\\xD0\x9D\xD0\xBE\xD1\x87\xD1\x8C.wav";
+    second->SetMusicPicker(
+        [&](const std::string&) -> std::optional<std::string> { return chosen; });
+    Press(*second, Role::SelectMusicButton, STN_CLICKED);
+    GetWindowTextW(second->MusicFileText(), shown, MAX_PATH);
+    EXPECT_EQ(std::wstring(shown), L"C:\\\u0141ukasz\\\u041d\u043e\u0447\u044c.wav");
+    EXPECT_EQ(SettingsFile(Ini()).ReadString("MUSIC", "PATH", "?"), "C:\\\xC5\x81ukasz\\");
+    Press(*second, Role::OkButton);
+    EXPECT_EQ(SettingsFile(Ini()).ReadString("MUSIC", "FILE", "?"), chosen);
+}
+
+// A file written in the old ANSI form: its Latin-1 name reads as the
+// system's code page gives it, and OK writes it back in UTF-8. The smoke
+// test runs Wine with the code page 1252.
+TEST_F(SetupWindow, AnOldAnsiNameIsReadInTheCodePageAndRewrittenInUtf8) {
+    if (GetACP() != 1252) GTEST_SKIP() << "the code page is " << GetACP() << ", not 1252";
+    WriteIni(Ini(), "[MUSIC]\r\nFILE=C:\\music\\\xE9t\xE9.wav\r\n");
+    auto dialog = Make();
+    wchar_t shown[MAX_PATH] = {};
+    GetWindowTextW(dialog->MusicFileText(), shown, MAX_PATH);
+    EXPECT_EQ(std::wstring(shown), L"C:\\music\\\u00e9t\u00e9.wav");
+    Press(*dialog, Role::OkButton);
+    EXPECT_EQ(SettingsFile(Ini()).ReadString("MUSIC", "FILE", "?"),
+              "C:\\music\\\xC3\xA9t\xC3\xA9.wav");
 }
 
 }  // namespace

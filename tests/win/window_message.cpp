@@ -1,18 +1,23 @@
 // What another program or the system sends the saver's windows, for the
-// tests under Wine: a close request, or a session's end.
+// tests under Wine: a close request, or a session's end; and what another
+// program reads of them.
 //   window_message.exe CLASS close       posts WM_CLOSE to the window
 //   window_message.exe CLASS endsession  sends WM_QUERYENDSESSION, then
 //                                        WM_ENDSESSION (the user logs off)
+//   window_message.exe CLASS text ID     prints the text of the window's
+//                                        control ID in UTF-8, as asked of
+//                                        the control itself (WM_GETTEXT)
 // Exit codes: 0 done, 1 wrong arguments, 2 no such window, 3 the window
 // refused the session's end.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: window_message CLASS close|endsession\n");
+    if (argc != 3 && !(argc == 4 && std::strcmp(argv[2], "text") == 0)) {
+        std::fprintf(stderr, "usage: window_message CLASS close|endsession|text ID\n");
         return 1;
     }
     const HWND window = FindWindowA(argv[1], nullptr);
@@ -30,6 +35,17 @@ int main(int argc, char** argv) {
         if (!answer) return 3;
         SendMessageTimeoutA(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
                             10000, nullptr);
+        return 0;
+    }
+    if (std::strcmp(argv[2], "text") == 0) {
+        const HWND control = GetDlgItem(window, std::atoi(argv[3]));
+        if (!control) return 2;
+        wchar_t text[1024] = {};
+        SendMessageTimeoutW(control, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(text),
+                            SMTO_ABORTIFHUNG, 10000, nullptr);
+        char utf8[4096] = {};
+        WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8, sizeof utf8, nullptr, nullptr);
+        std::printf("%s\n", utf8);
         return 0;
     }
     std::fprintf(stderr, "unknown message %s\n", argv[2]);

@@ -1,8 +1,8 @@
 #include "platform/win32/about_dialog.h"
 
-#include "platform/win32/dpi.h"
-
 #include <stdexcept>
+
+#include "platform/win32/dpi.h"
 
 namespace ravelmoor::win32 {
 namespace {
@@ -10,7 +10,7 @@ namespace {
 namespace look = dialog_look;
 using Role = dialog_layout::ControlRole;
 
-constexpr const char* kClassName = "RavelmoorAbout";
+constexpr const wchar_t* kClassName = L"RavelmoorAbout";
 
 }  // namespace
 
@@ -48,7 +48,7 @@ void AboutDialog::ChangeDpi(int dpi, const RECT* suggested) {
 
 AboutDialog::~AboutDialog() {
     if (window_) {
-        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
     }
 }
@@ -76,7 +76,7 @@ int AboutDialog::ShowModal() {
 
     MSG message;
     while (!modalDone_) {
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == -1) break;
         if (got == 0) {
             // Someone ends the program: stop here and let the outer loop
@@ -84,9 +84,9 @@ int AboutDialog::ShowModal() {
             PostQuitMessage(static_cast<int>(message.wParam));
             break;
         }
-        if (IsDialogMessageA(window_, &message)) continue;
+        if (IsDialogMessageW(window_, &message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 
     // The owner gets its input back before this window goes, so the system
@@ -99,7 +99,7 @@ int AboutDialog::ShowModal() {
 
 LRESULT AboutDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // Until the controls stand, the window is plain.
-    if (!controls_) return DefWindowProcA(window_, message, wParam, lParam);
+    if (!controls_) return DefWindowProcW(window_, message, wParam, lParam);
     switch (message) {
         case WM_PAINT:
             controls_->Paint(window_);
@@ -128,7 +128,7 @@ LRESULT AboutDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return DefWindowProcA(window_, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 }  // namespace ravelmoor::win32

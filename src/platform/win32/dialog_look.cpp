@@ -9,6 +9,7 @@
 #include "dialogs/error_box_text.h"
 #include "dialogs/scaled_layout.h"
 #include "platform/win32/hyperlink_label.h"
+#include "platform/win32/wide_text.h"
 #include "saver/built_in_content.h"
 
 namespace ravelmoor::win32::dialog_look {
@@ -18,8 +19,6 @@ using dialog_layout::Control;
 using dialog_layout::ControlRole;
 using dialog_layout::DialogLayout;
 using Kind = dialog_layout::ControlKind;
-
-std::string Text(std::string_view text) { return std::string(text); }
 
 RECT RectOf(const dialog_layout::Rect& r) {
     return RECT{r.left, r.top, r.left + r.width, r.top + r.height};
@@ -45,35 +44,37 @@ void PaintFrame(HDC dc, const dialog_layout::Rect& r, COLORREF colour, int pen) 
     for (const RECT& strip : strips) FillWith(dc, strip, colour);
 }
 
-void PaintLabel(HDC dc, HFONT font, const std::string& text, int left, int top, COLORREF colour) {
+void PaintLabel(HDC dc, HFONT font, std::string_view caption, int left, int top, COLORREF colour) {
+    const std::wstring text = WideFromUtf8(caption);
     HGDIOBJ previous = SelectObject(dc, font);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    TextOutA(dc, left, top, text.c_str(), static_cast<int>(text.size()));
+    TextOutW(dc, left, top, text.c_str(), static_cast<int>(text.size()));
     SelectObject(dc, previous);
 }
 
 // The title's middle word spreads over its width (the rule beneath it), so
 // it stands evenly between the two capitals whatever font the system puts
 // in for Times New Roman.
-void PaintSpacedLabel(HDC dc, HFONT font, const std::string& text, const dialog_layout::Rect& r,
+void PaintSpacedLabel(HDC dc, HFONT font, std::string_view caption, const dialog_layout::Rect& r,
                       COLORREF colour) {
+    const std::wstring text = WideFromUtf8(caption);
     const int count = static_cast<int>(text.size());
     if (count == 0) return;
     HGDIOBJ previous = SelectObject(dc, font);
     SIZE natural{};
-    GetTextExtentPoint32A(dc, text.c_str(), count, &natural);
+    GetTextExtentPoint32W(dc, text.c_str(), count, &natural);
     const int extra = natural.cx < r.width ? (r.width - natural.cx) / count : 0;
     const int oldExtra = SetTextCharacterExtra(dc, extra);
     SIZE spread{};
-    GetTextExtentPoint32A(dc, text.c_str(), count, &spread);
+    GetTextExtentPoint32W(dc, text.c_str(), count, &spread);
     // The spacing after the last letter is blank: centre the letters alone.
     const int inked = spread.cx - extra;
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, colour);
     SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
-    TextOutA(dc, r.left + (r.width - inked) / 2, r.top, text.c_str(), count);
+    TextOutW(dc, r.left + (r.width - inked) / 2, r.top, text.c_str(), count);
     SetTextCharacterExtra(dc, oldExtra);
     SelectObject(dc, previous);
 }
@@ -108,33 +109,33 @@ bool IsPainted(Kind kind) {
            kind == Kind::SpacedLabel || kind == Kind::Image;
 }
 
-HWND MakeHint(HWND parent, HWND control, const std::string& hint) {
-    HWND tip = CreateWindowExA(
-        WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+HWND MakeHint(HWND parent, HWND control, std::string_view hint) {
+    HWND tip = CreateWindowExW(
+        WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
         CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, parent, nullptr,
-        reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
     if (!tip) return nullptr;
-    TTTOOLINFOA tool{};
+    TTTOOLINFOW tool{};
     // The size that every version of the common controls accepts.
-    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = parent;
     tool.uId = reinterpret_cast<UINT_PTR>(control);
-    std::string text = hint;
+    std::wstring text = WideFromUtf8(hint);
     tool.lpszText = text.data();
-    SendMessageA(tip, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    SendMessageW(tip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
     return tip;
 }
 
 }  // namespace
 
-Font::Font(const char* face, int height, FontStyles styles, BYTE family)
-    : font_(CreateFontA(height, 0, 0, 0, styles.Has(FontStyle::Bold) ? FW_BOLD : FW_NORMAL,
+Font::Font(std::string_view face, int height, FontStyles styles, BYTE family)
+    : font_(CreateFontW(height, 0, 0, 0, styles.Has(FontStyle::Bold) ? FW_BOLD : FW_NORMAL,
                         styles.Has(FontStyle::Italic) ? TRUE : FALSE,
                         styles.Has(FontStyle::Underline) ? TRUE : FALSE,
                         styles.Has(FontStyle::StrikeOut) ? TRUE : FALSE, ANSI_CHARSET,
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                        DEFAULT_PITCH | family, face)) {}
+                        DEFAULT_PITCH | family, WideFromUtf8(face).c_str())) {}
 
 Font::~Font() {
     if (font_) DeleteObject(font_);
@@ -151,32 +152,32 @@ Font& Font::operator=(Font&& other) noexcept {
 
 Font FontOf(const dialog_layout::LayoutFont& font) {
     const BYTE family = font.face == "Times New Roman" ? FF_ROMAN : FF_DONTCARE;
-    return Font(Text(font.face).c_str(), -font.height, font.styles, family);
+    return Font(font.face, -font.height, font.styles, family);
 }
 
 HBRUSH BlackBrush() { return static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)); }
 
-void RegisterDialogClass(HINSTANCE instance, const char* className, WNDPROC procedure) {
-    WNDCLASSEXA existing{};
+void RegisterDialogClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure) {
+    WNDCLASSEXW existing{};
     existing.cbSize = sizeof existing;
-    if (GetClassInfoExA(instance, className, &existing)) return;
-    WNDCLASSEXA wc{};
+    if (GetClassInfoExW(instance, className, &existing)) return;
+    WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
     wc.style = CS_HREDRAW | CS_VREDRAW;
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
-    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     wc.hbrBackground = BlackBrush();
     wc.lpszClassName = className;
-    RegisterClassExA(&wc);
+    RegisterClassExW(&wc);
 }
 
-HWND CreateDialogWindow(HINSTANCE instance, const char* className, const DialogLayout& layout,
+HWND CreateDialogWindow(HINSTANCE instance, const wchar_t* className, const DialogLayout& layout,
                         HWND owner, void* object) {
     // No border and no title bar: the window rectangle is the client area.
     // WS_CLIPCHILDREN keeps the painted frame and labels from flickering
     // over the controls.
-    return CreateWindowExA(WS_EX_CONTROLPARENT, className, Text(layout.title).c_str(),
+    return CreateWindowExW(WS_EX_CONTROLPARENT, className, WideFromUtf8(layout.title).c_str(),
                            WS_POPUP | WS_CLIPCHILDREN, 0, 0, layout.width, layout.height, owner,
                            nullptr, instance, object);
 }
@@ -191,13 +192,14 @@ void CentreOnScreen(HWND window) {
     SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-HWND CreateControl(HWND parent, const char* windowClass, const char* text, DWORD style, int id,
-                   const dialog_layout::Rect& rect, HFONT font, DWORD exStyle) {
-    HWND control = CreateWindowExA(
-        exStyle, windowClass, text, WS_CHILD | WS_VISIBLE | style, rect.left, rect.top, rect.width,
-        rect.height, parent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-        reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
-    if (control && font) SendMessageA(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+HWND CreateControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
+                   int id, const dialog_layout::Rect& rect, HFONT font, DWORD exStyle) {
+    HWND control = CreateWindowExW(
+        exStyle, windowClass, WideFromUtf8(text).c_str(), WS_CHILD | WS_VISIBLE | style, rect.left,
+        rect.top, rect.width, rect.height, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+        reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+    if (control && font) SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
     return control;
 }
 
@@ -210,7 +212,7 @@ DialogControls::DialogControls(HWND window, const DialogLayout& layout, ControlI
     // The hints are pop-ups of their own, made once every control stands.
     for (Made& made : made_) {
         if (made.window && !made.control->hint.empty()) {
-            made.hint = MakeHint(window, made.window, Text(made.control->hint));
+            made.hint = MakeHint(window, made.window, made.control->hint);
         }
     }
 }
@@ -234,50 +236,50 @@ void DialogControls::MakeControl(Made& made, HWND parent, ControlIdOf idOf) {
     }
     if (control.kind == Kind::Hyperlink) {
         made.link = std::make_unique<HyperlinkLabel>(
-            parent, control.rect.left, control.rect.top, Text(control.caption),
-            Text(control.font.face).c_str(), -control.font.height);
+            parent, control.rect.left, control.rect.top, std::string(control.caption),
+            std::string(control.font.face), -control.font.height);
         made.link->SetFont(
             FontLook{control.colour.value_or(layout_.textColour), control.font.styles});
         made.link->SetHyperlinkColour(control.hover.colour);
         made.link->SetHyperlinkStyle(control.hover.styles);
         if (control.pointer == dialog_layout::Pointer::Hand) {
-            made.link->SetPointer(LoadCursor(nullptr, IDC_HAND));
+            made.link->SetPointer(LoadCursorW(nullptr, IDC_HAND));
         }
-        made.link->SetUrl(Text(control.url));
+        made.link->SetUrl(std::string(control.url));
         made.window = made.link->Handle();
         return;
     }
     made.font = FontOf(control.font);
     if (IsPainted(control.kind)) return;
 
-    const std::string caption = Text(control.caption);
+    const std::string_view caption = control.caption;
     const DWORD tabStop = control.tabStop ? WS_TABSTOP : 0;
     const int id = idOf(control.role);
     HFONT font = made.font.Handle();
     switch (control.kind) {
         case Kind::Button:
-            made.window = CreateControl(parent, "BUTTON", caption.c_str(), tabStop | BS_PUSHBUTTON,
-                                        id, control.rect, font);
+            made.window = CreateControl(parent, WC_BUTTONW, caption, tabStop | BS_PUSHBUTTON, id,
+                                        control.rect, font);
             break;
         case Kind::SpeedButton:
-            made.window = CreateControl(parent, "STATIC", caption.c_str(), SS_OWNERDRAW | SS_NOTIFY,
-                                        id, control.rect, font);
+            made.window = CreateControl(parent, WC_STATICW, caption, SS_OWNERDRAW | SS_NOTIFY, id,
+                                        control.rect, font);
             break;
         case Kind::StaticText:
             // A path is shown as it is: an ampersand in it is no accelerator.
             made.window =
-                CreateControl(parent, "STATIC", caption.c_str(),
+                CreateControl(parent, WC_STATICW, caption,
                               SS_LEFTNOWORDWRAP | SS_NOPREFIX | SS_SUNKEN, id, control.rect, font);
             break;
         case Kind::CheckBox:
-            made.window = CreateControl(parent, "BUTTON", caption.c_str(),
-                                        tabStop | BS_AUTOCHECKBOX, id, control.rect, font);
+            made.window = CreateControl(parent, WC_BUTTONW, caption, tabStop | BS_AUTOCHECKBOX, id,
+                                        control.rect, font);
             // A themed check box draws its caption in the theme's colour;
             // the classic one takes the gold from WM_CTLCOLORSTATIC.
             SetWindowTheme(made.window, L"", L"");
             break;
         case Kind::TrackBar:
-            made.window = CreateControl(parent, TRACKBAR_CLASSA, caption.c_str(),
+            made.window = CreateControl(parent, TRACKBAR_CLASSW, caption,
                                         tabStop | TBS_HORZ | TBS_BOTTOM | TBS_AUTOTICKS, id,
                                         control.rect, font);
             break;
@@ -327,11 +329,11 @@ void DialogControls::PaintControl(HDC dc, const Made& made) const {
             FillWith(dc, RectOf(control.rect), colour);
             break;
         case Kind::Label:
-            PaintLabel(dc, made.font.Handle(), Text(control.caption), control.rect.left,
-                       control.rect.top, colour);
+            PaintLabel(dc, made.font.Handle(), control.caption, control.rect.left, control.rect.top,
+                       colour);
             break;
         case Kind::SpacedLabel:
-            PaintSpacedLabel(dc, made.font.Handle(), Text(control.caption), control.rect, colour);
+            PaintSpacedLabel(dc, made.font.Handle(), control.caption, control.rect, colour);
             break;
         case Kind::Image:
             PaintPicture(dc, logo_, control.rect.left, control.rect.top, dpi_);
@@ -365,8 +367,8 @@ bool DialogControls::DrawItem(const DRAWITEMSTRUCT& item) const {
     // A speed button keeps the system's colours, whatever the window's gold.
     SetTextColor(item.hDC, made->control->colour.value_or(GetSysColor(COLOR_WINDOWTEXT)));
     RECT text = item.rcItem;
-    const std::string caption = Text(made->control->caption);
-    DrawTextA(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &text,
+    const std::wstring caption = WideFromUtf8(made->control->caption);
+    DrawTextW(item.hDC, caption.c_str(), static_cast<int>(caption.size()), &text,
               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     SelectObject(item.hDC, previous);
     return true;
@@ -388,11 +390,11 @@ std::optional<LRESULT> DialogControls::CustomDraw(const NMHDR& header) const {
     RECT channel{};
     RECT thumb{};
     RECT client{};
-    SendMessageA(bar, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
-    SendMessageA(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+    SendMessageW(bar, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+    SendMessageW(bar, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
     GetClientRect(bar, &client);
-    const int low = static_cast<int>(SendMessageA(bar, TBM_GETRANGEMIN, 0, 0));
-    const int high = static_cast<int>(SendMessageA(bar, TBM_GETRANGEMAX, 0, 0));
+    const int low = static_cast<int>(SendMessageW(bar, TBM_GETRANGEMIN, 0, 0));
+    const int high = static_cast<int>(SendMessageW(bar, TBM_GETRANGEMAX, 0, 0));
     if (high <= low) return CDRF_DODEFAULT;
     const int thumbWidth = thumb.right - thumb.left;
     const int first = channel.left + thumbWidth / 2;
@@ -410,28 +412,33 @@ std::optional<LRESULT> DialogControls::CustomDraw(const NMHDR& header) const {
 }
 
 bool IsPushButton(HWND control) {
-    char className[16] = {};
-    if (!control || !GetClassNameA(control, className, sizeof className)) return false;
-    if (lstrcmpiA(className, "Button") != 0) return false;
-    const LONG_PTR type = GetWindowLongPtrA(control, GWL_STYLE) & BS_TYPEMASK;
+    wchar_t className[16] = {};
+    if (!control || !GetClassNameW(control, className, static_cast<int>(std::size(className)))) {
+        return false;
+    }
+    if (lstrcmpiW(className, WC_BUTTONW) != 0) return false;
+    const LONG_PTR type = GetWindowLongPtrW(control, GWL_STYLE) & BS_TYPEMASK;
     return type == BS_PUSHBUTTON || type == BS_DEFPUSHBUTTON;
 }
 
 int RunDialogLoop(HWND dialog) {
     MSG message;
     for (;;) {
-        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&message, nullptr, 0, 0);
         if (got == 0) return static_cast<int>(message.wParam);
         if (got == -1) return 0;
-        if (IsWindow(dialog) && IsDialogMessageA(dialog, &message)) continue;
+        if (IsWindow(dialog) && IsDialogMessageW(dialog, &message)) continue;
         TranslateMessage(&message);
-        DispatchMessageA(&message);
+        DispatchMessageW(&message);
     }
 }
 
 void ShowHandlerError(HWND owner, const char* message) {
-    const std::string text = ErrorBoxText(message);
-    MessageBoxA(owner, text.c_str(), "Ravelmoor", MB_OK | MB_ICONERROR);
+    ShowMessageBox(owner, ErrorBoxText(message), MB_OK | MB_ICONERROR);
+}
+
+int ShowMessageBox(HWND owner, std::string_view text, UINT style) {
+    return MessageBoxW(owner, WideFromUtf8(text).c_str(), L"Ravelmoor", style);
 }
 
 }  // namespace ravelmoor::win32::dialog_look

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "controls/font_styles.h"
@@ -36,7 +37,7 @@ public:
     Font() = default;
     // `family` is the fallback the system picks from when the face is
     // missing, such as FF_ROMAN for a serif.
-    Font(const char* face, int height, FontStyles styles = {}, BYTE family = FF_DONTCARE);
+    Font(std::string_view face, int height, FontStyles styles = {}, BYTE family = FF_DONTCARE);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -58,29 +59,28 @@ HBRUSH BlackBrush();
 // Registers (once) a window class for a borderless black dialog window.
 // The procedure finds its object through GWLP_USERDATA, set at WM_NCCREATE
 // from the creation parameter.
-void RegisterDialogClass(HINSTANCE instance, const char* className, WNDPROC procedure);
+void RegisterDialogClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure);
 
 // Makes a hidden top-level pop-up whose client area is the table's size,
 // with the table's title as its text.
-HWND CreateDialogWindow(HINSTANCE instance, const char* className,
+HWND CreateDialogWindow(HINSTANCE instance, const wchar_t* className,
                         const dialog_layout::DialogLayout& layout, HWND owner, void* object);
 
 // Moves the window to the middle of the primary screen.
 void CentreOnScreen(HWND window);
 
 // Makes a child control at its place in the table, in the given font.
-HWND CreateControl(HWND parent, const char* windowClass, const char* text, DWORD style, int id,
-                   const dialog_layout::Rect& rect, HFONT font, DWORD exStyle = 0);
+HWND CreateControl(HWND parent, const wchar_t* windowClass, std::string_view text, DWORD style,
+                   int id, const dialog_layout::Rect& rect, HFONT font, DWORD exStyle = 0);
 
 // The control ID a dialog gives a control of the table.
 using ControlIdOf = int (*)(dialog_layout::ControlRole role);
 
 // The controls of one dialog window, made from the table. Kinds that take
-// no input (the frame, rules, labels and the logo) are painted by Paint; the others are native controls, made in
-// the table's order, which is also their tab order: push buttons, a check
-// box, a track bar, a sunken static box, an owner-drawn static for the
-// speed button (so, like a speed button, it never takes the focus) and
-// hyperlink labels.
+// no input (the frame, rules, labels and the logo) are painted by Paint; the others are native
+// controls, made in the table's order, which is also their tab order: push buttons, a check box, a
+// track bar, a sunken static box, an owner-drawn static for the speed button (so, like a speed
+// button, it never takes the focus) and hyperlink labels.
 class DialogControls {
 public:
     // `layout` is the table scaled to `dpi`, and must outlive the controls;
@@ -139,7 +139,11 @@ bool IsPushButton(HWND control);
 int RunDialogLoop(HWND dialog);
 
 // The error box of a handler that failed: the message with its full stop.
+// `message` is UTF-8, as every text of the core.
 void ShowHandlerError(HWND owner, const char* message);
+
+// The program's message box: `text` in UTF-8, the title "Ravelmoor".
+int ShowMessageBox(HWND owner, std::string_view text, UINT style);
 
 // The window procedure of a form window. The form arrives with the window's
 // creation parameters and is kept in its user data; every message goes to
@@ -148,13 +152,13 @@ void ShowHandlerError(HWND owner, const char* message);
 template <class Form>
 LRESULT CALLBACK FormWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
         auto* form = static_cast<Form*>(create->lpCreateParams);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(form));
         if (form) form->window_ = window;
     }
-    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!form) return DefWindowProcA(window, message, wParam, lParam);
+    auto* form = reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!form) return DefWindowProcW(window, message, wParam, lParam);
     try {
         return form->OnMessage(message, wParam, lParam);
     } catch (const std::exception& error) {

@@ -10,9 +10,7 @@ namespace {
 #define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
 #endif
 
-// DwmFlush that comes back in under half a frame interval this many times
-// in a row is not waiting for anything.
-constexpr int kQuickFlushesBeforeTimer = 10;
+constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
 bool CompositionRuns() {
     BOOL enabled = FALSE;
@@ -29,33 +27,12 @@ int DisplayRefreshHz() {
     return hz > 1 ? hz : 60;
 }
 
-FramePacer::FramePacer(int refreshHz) : refreshHz_(refreshHz > 1 ? refreshHz : 60) {
+FramePacer::FramePacer(int refreshHz)
+    : schedule_(kNanosecondsPerSecond / (refreshHz > 1 ? refreshHz : 60)),
+      compositorPaces_(CompositionRuns()) {
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     ticksPerSecond_ = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
-    period_ = ticksPerSecond_ / refreshHz_;
-    if (CompositionRuns()) {
-        method_ = Method::Compositor;
-    } else {
-        UseTimer();
-    }
-    Restart();
-}
-
-FramePacer::~FramePacer() {
-    if (timer_) CloseHandle(timer_);
-    if (raisedTimerResolution_) timeEndPeriod(1);
-}
-
-LONGLONG FramePacer::Now() const {
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return now.QuadPart;
-}
-
-void FramePacer::UseTimer() {
-    method_ = Method::Timer;
-    if (timer_) return;
     // A high-resolution timer keeps to the frame time without changing the
     // whole system's timer resolution; older systems need timeBeginPeriod
     // for a timer finer than 15.6 ms.
@@ -65,23 +42,40 @@ void FramePacer::UseTimer() {
         timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
         raisedTimerResolution_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     }
-    nextDue_ = Now();
+    Restart();
 }
 
-void FramePacer::Restart() {
-    nextDue_ = Now();
-    lastPresent_ = 0;
-    quickFlushes_ = 0;
+FramePacer::~FramePacer() {
+    if (timer_) CloseHandle(timer_);
+    if (raisedTimerResolution_) timeEndPeriod(1);
 }
 
-bool FramePacer::WaitForFrameOrMessage() {
-    if (method_ == Method::Compositor) return true;  // the wait is DwmFlush's
-    const LONGLONG now = Now();
-    if (now >= nextDue_ || !timer_) return true;
+std::int64_t FramePacer::Now() const {
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    // In two parts, so the product never overflows however long the
+    // machine has run.
+    const LONGLONG whole = now.QuadPart / ticksPerSecond_;
+    const LONGLONG part = now.QuadPart % ticksPerSecond_;
+    return whole * kNanosecondsPerSecond + part * kNanosecondsPerSecond / ticksPerSecond_;
+}
+
+void FramePacer::Restart() { schedule_.Start(Now()); }
+
+void FramePacer::PlanNext(int unchangedAhead) { schedule_.PlanNext(Now(), unchangedAhead); }
+
+bool FramePacer::WaitForTickOrMessage() {
+    const std::int64_t wait = schedule_.WaitFrom(Now());
+    // The timer counts in 100-nanosecond units.
+    if (wait < 100) return true;
+    if (!timer_) {
+        // Without a timer, the wait's own time-out, in whole milliseconds.
+        const auto milliseconds = static_cast<DWORD>((wait + 999'999) / 1'000'000);
+        return MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT,
+                                           MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT;
+    }
     LARGE_INTEGER due;
-    // Relative, in 100-nanosecond units, negative.
-    due.QuadPart = -static_cast<LONGLONG>((nextDue_ - now) * 10'000'000 / ticksPerSecond_);
-    if (due.QuadPart == 0) return true;
+    due.QuadPart = -(wait / 100);  // negative: relative to now
     if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) return true;
     const DWORD woke =
         MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
@@ -91,22 +85,7 @@ bool FramePacer::WaitForFrameOrMessage() {
 }
 
 void FramePacer::FramePresented() {
-    if (method_ == Method::Compositor) {
-        const HRESULT flushed = DwmFlush();
-        const LONGLONG now = Now();
-        const bool quick = lastPresent_ != 0 && now - lastPresent_ < period_ / 2;
-        lastPresent_ = now;
-        quickFlushes_ = (FAILED(flushed) || quick) ? quickFlushes_ + 1 : 0;
-        if (quickFlushes_ >= kQuickFlushesBeforeTimer) {
-            UseTimer();
-        }
-        return;
-    }
-    // A fixed grid of frame times; after a stall start afresh rather than
-    // running frames back to back to catch up.
-    const LONGLONG now = Now();
-    nextDue_ += period_;
-    if (nextDue_ < now) nextDue_ = now;
+    if (compositorPaces_) DwmFlush();
 }
 
 }  // namespace ravelmoor::win32

@@ -5,50 +5,63 @@
 #endif
 #include <windows.h>
 
+#include <cstdint>
+
+#include "saver/tick_schedule.h"
+
 namespace ravelmoor::win32 {
 
-// Keeps the show at one frame per display refresh without spinning a core.
-// Where the desktop compositor runs, DwmFlush after each present waits for
-// its next pass, which follows the vertical blank. Where it does not run,
-// or where DwmFlush returns at once (as under Wine), a waitable timer at
-// the display's refresh rate sets the pace, and the wait for it lets
-// window messages through.
+// Keeps the show at one tick per display refresh without spinning a core,
+// and sleeps through the ticks that would leave the screen as it is (the
+// core's TickSchedule says which, and when the next tick is due). The wait
+// is a waitable timer that lets window messages through. Where the desktop
+// compositor runs, DwmFlush after each present also waits for its next
+// pass, which follows the vertical blank: the frame then lands on the
+// display's own beat, and the grid of tick times only paces the ticks that
+// present nothing. Where DwmFlush returns at once (as under Wine), the grid
+// alone sets the pace.
 class FramePacer {
 public:
-    enum class Method { Compositor, Timer };
-
     explicit FramePacer(int refreshHz);
     ~FramePacer();
     FramePacer(const FramePacer&) = delete;
     FramePacer& operator=(const FramePacer&) = delete;
 
-    // Waits until the next frame is due or a message is waiting, whichever
-    // comes first; true when the frame is due.
-    bool WaitForFrameOrMessage();
+    // The next tick is due at once, and the grid starts afresh from there:
+    // at the start, and after a pause (the program was not active).
+    void Restart();
+
+    // Plans the tick after the one just run, with `unchangedAhead` ticks
+    // to sleep through before it.
+    void PlanNext(int unchangedAhead);
+
+    // Waits until the planned tick is due or a message is waiting,
+    // whichever comes first; true when the tick is due.
+    bool WaitForTickOrMessage();
+
+    // The planned tick has come: how many ticks were slept through, which
+    // run first, without drawing.
+    int TakeSleptTicks() { return schedule_.TakeSleptTicks(); }
+
+    // The sleep ends early (the program is no longer active, the window
+    // changed): how many of the ticks slept through were due by now, which
+    // run; the others are dropped and the next plan goes on from there.
+    int CutSleepShort() { return schedule_.CutSleepShort(Now()); }
+
+    // Whether the planned tick comes after ticks slept through.
+    bool Sleeping() const { return schedule_.SleptTicks() > 0; }
 
     // Called after a frame has been presented.
     void FramePresented();
 
-    // After a pause (the program was not active) the next frame is due at
-    // once, and the pace starts afresh from there.
-    void Restart();
-
-    Method CurrentMethod() const { return method_; }
-    int RefreshHz() const { return refreshHz_; }
-
 private:
-    LONGLONG Now() const;
-    void UseTimer();
+    std::int64_t Now() const;  // nanoseconds on the performance counter
 
-    int refreshHz_;
-    Method method_ = Method::Timer;
+    TickSchedule schedule_;
+    bool compositorPaces_ = false;
     HANDLE timer_ = nullptr;
     bool raisedTimerResolution_ = false;
     LONGLONG ticksPerSecond_ = 1;
-    LONGLONG period_ = 0;      // in performance-counter ticks
-    LONGLONG nextDue_ = 0;     // timer method: when the next frame is due
-    LONGLONG lastPresent_ = 0; // compositor method: when the last flush returned
-    int quickFlushes_ = 0;
 };
 
 // The display's refresh rate in hertz, or 60 where the driver does not say.

@@ -3,36 +3,37 @@
 #include <shellapi.h>
 
 #include <exception>
-#include <vector>
 
 #include "platform/win32/dialog_look.h"
+#include "platform/win32/wide_text.h"
 
 namespace ravelmoor::win32 {
 
-void OpenWithShell(HWND owner, const char* file) {
+void OpenWithShell(HWND owner, const wchar_t* file) {
     // The result is not looked at: an address nothing can open leaves the
     // label as it was, without a message.
-    ShellExecuteA(owner, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL);
+    ShellExecuteW(owner, nullptr, file, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
 HyperlinkLabel::HyperlinkLabel(HWND parent, int left, int top, const std::string& caption,
-                               const char* fontFace, int fontHeight)
-    : caption_(caption), fontFace_(fontFace), fontHeight_(fontHeight) {
+                               const std::string& fontFace, int fontHeight)
+    : caption_(WideFromUtf8(caption)), fontFace_(WideFromUtf8(fontFace)), fontHeight_(fontHeight) {
     // SS_NOTIFY makes the static answer hit tests, so it gets the mouse.
-    window_ = CreateWindowExA(
-        0, "STATIC", caption_.c_str(), WS_CHILD | WS_VISIBLE | SS_NOTIFY, left, top, 65, 17, parent,
-        nullptr, reinterpret_cast<HINSTANCE>(GetWindowLongPtrA(parent, GWLP_HINSTANCE)), nullptr);
+    window_ = CreateWindowExW(
+        0, WC_STATICW, caption_.c_str(), WS_CHILD | WS_VISIBLE | SS_NOTIFY, left, top, 65, 17,
+        parent, nullptr, reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)),
+        nullptr);
     if (!window_) return;
-    SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
     baseProc_ = reinterpret_cast<WNDPROC>(
-        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SubclassProc)));
     MakeFont();
 }
 
 HyperlinkLabel::~HyperlinkLabel() {
     if (window_ && IsWindow(window_)) {
-        SetWindowLongPtrA(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(baseProc_));
-        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(baseProc_));
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
     }
     if (gdiFont_) DeleteObject(gdiFont_);
@@ -46,7 +47,7 @@ void HyperlinkLabel::SetFont(const FontLook& look) {
 void HyperlinkLabel::MakeFont() {
     if (gdiFont_) DeleteObject(gdiFont_);
     const FontStyles styles = font_.styles;
-    gdiFont_ = CreateFontA(fontHeight_, 0, 0, 0, styles.Has(FontStyle::Bold) ? FW_BOLD : FW_NORMAL,
+    gdiFont_ = CreateFontW(fontHeight_, 0, 0, 0, styles.Has(FontStyle::Bold) ? FW_BOLD : FW_NORMAL,
                            styles.Has(FontStyle::Italic) ? TRUE : FALSE,
                            styles.Has(FontStyle::Underline) ? TRUE : FALSE,
                            styles.Has(FontStyle::StrikeOut) ? TRUE : FALSE, ANSI_CHARSET,
@@ -57,7 +58,7 @@ void HyperlinkLabel::MakeFont() {
     HDC dc = GetDC(window_);
     HGDIOBJ previous = SelectObject(dc, gdiFont_);
     RECT text{0, 0, 0, 0};
-    DrawTextA(dc, caption_.c_str(), -1, &text, DT_SINGLELINE | DT_CALCRECT);
+    DrawTextW(dc, caption_.c_str(), -1, &text, DT_SINGLELINE | DT_CALCRECT);
     SelectObject(dc, previous);
     ReleaseDC(window_, dc);
     SetWindowPos(window_, nullptr, 0, 0, text.right, text.bottom,
@@ -80,9 +81,8 @@ void HyperlinkLabel::Click() {
     rules_.Click([&](const std::string& address) {
         // A buffer as long as the address, so it reaches the shell whole
         // however long it is, and nothing is written past it.
-        std::vector<char> file(address.begin(), address.end());
-        file.push_back('\0');
-        if (opener_) opener_(owner, file.data());
+        const std::wstring file = WideFromUtf8(address);
+        if (opener_) opener_(owner, file.c_str());
     });
 }
 
@@ -93,22 +93,22 @@ void HyperlinkLabel::Paint() {
     GetClientRect(window_, &client);
     // The parent's background, as a windowless label would show.
     HWND parent = GetParent(window_);
-    auto brush = reinterpret_cast<HBRUSH>(SendMessageA(parent, WM_CTLCOLORSTATIC,
+    auto brush = reinterpret_cast<HBRUSH>(SendMessageW(parent, WM_CTLCOLORSTATIC,
                                                        reinterpret_cast<WPARAM>(dc),
                                                        reinterpret_cast<LPARAM>(window_)));
     FillRect(dc, &client, brush ? brush : GetSysColorBrush(COLOR_BTNFACE));
     HGDIOBJ previous = SelectObject(dc, gdiFont_);
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, font_.colour);
-    DrawTextA(dc, caption_.c_str(), -1, &client, DT_SINGLELINE | DT_LEFT | DT_TOP);
+    DrawTextW(dc, caption_.c_str(), -1, &client, DT_SINGLELINE | DT_LEFT | DT_TOP);
     SelectObject(dc, previous);
     EndPaint(window_, &ps);
 }
 
 LRESULT CALLBACK HyperlinkLabel::SubclassProc(HWND window, UINT message, WPARAM wParam,
                                               LPARAM lParam) {
-    auto* self = reinterpret_cast<HyperlinkLabel*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcA(window, message, wParam, lParam);
+    auto* self = reinterpret_cast<HyperlinkLabel*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(window, message, wParam, lParam);
     try {
         return self->OnMessage(message, wParam, lParam);
     } catch (const std::exception& error) {
@@ -171,7 +171,7 @@ LRESULT HyperlinkLabel::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return CallWindowProcA(baseProc_, window_, message, wParam, lParam);
+    return CallWindowProcW(baseProc_, window_, message, wParam, lParam);
 }
 
 }  // namespace ravelmoor::win32

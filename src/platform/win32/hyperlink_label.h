@@ -15,10 +15,10 @@ namespace ravelmoor::win32 {
 
 // Hands an address to whatever opens it: the system shell in the program,
 // a recorder in tests. `file` is a zero-terminated copy of the address.
-using ShellOpener = std::function<void(HWND owner, const char* file)>;
+using ShellOpener = std::function<void(HWND owner, const wchar_t* file)>;
 
-// ShellExecuteA(owner, no verb, file, no parameters, no folder, SW_SHOWNORMAL).
-void OpenWithShell(HWND owner, const char* file);
+// ShellExecuteW(owner, no verb, file, no parameters, no folder, SW_SHOWNORMAL).
+void OpenWithShell(HWND owner, const wchar_t* file);
 
 // A text label that behaves as a link, on Win32: a STATIC control
 // (SS_NOTIFY, so it sees the mouse) that paints its own caption. While the
@@ -31,7 +31,7 @@ class HyperlinkLabel {
 public:
     // Creates the label at (left, top), sized to its caption.
     HyperlinkLabel(HWND parent, int left, int top, const std::string& caption,
-                   const char* fontFace = "MS Sans Serif", int fontHeight = -11);
+                   const std::string& fontFace = "MS Sans Serif", int fontHeight = -11);
     ~HyperlinkLabel();
     HyperlinkLabel(const HyperlinkLabel&) = delete;
     HyperlinkLabel& operator=(const HyperlinkLabel&) = delete;
@@ -72,8 +72,8 @@ private:
 
     HWND window_ = nullptr;
     WNDPROC baseProc_ = nullptr;
-    std::string caption_;
-    std::string fontFace_;
+    std::wstring caption_;
+    std::wstring fontFace_;
     int fontHeight_;
     FontLook font_;
     HyperlinkRules rules_;

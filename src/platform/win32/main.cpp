@@ -3,16 +3,22 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// The shell's calls need the types windows.h declares.
+#include <shellapi.h>
 
-#include <cstdlib>
 #include <exception>
 #include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/program_entry.h"
-#include "app/settings_location.h"
+#include "platform/win32/dialog_look.h"
 #include "platform/win32/music_player.h"
 #include "platform/win32/saver_window.h"
+#include "platform/win32/settings_folder.h"
 #include "platform/win32/setup_dialog.h"
+#include "platform/win32/wide_text.h"
 #include "saver/built_in_content.h"
 #include "settings/settings_file.h"
 
@@ -36,6 +42,24 @@ struct Windows {
     }
 };
 
+// The arguments as the system passed them, in UTF-8, without the
+// program's own name.
+std::vector<std::string> ProgramArguments() {
+    std::vector<std::string> arguments;
+    int count = 0;
+    LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return arguments;
+    for (int i = 1; i < count; ++i) arguments.push_back(Utf8FromWide(wide[i]));
+    LocalFree(wide);
+    return arguments;
+}
+
+RunModes ExamineProgramArguments() {
+    const std::vector<std::string> arguments = ProgramArguments();
+    const std::vector<std::string_view> views(arguments.begin(), arguments.end());
+    return ExamineArguments(views);
+}
+
 // The last resort: no window has caught the error, so the program says
 // what it was and ends with code 1.
 void ShowLastResortError(Windows& windows, const char* message) {
@@ -46,7 +70,7 @@ void ShowLastResortError(Windows& windows, const char* message) {
     MSG pending;
     while (PeekMessageW(&pending, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
-    MessageBoxA(nullptr, message, "Ravelmoor", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+    dialog_look::ShowMessageBox(nullptr, message, MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
 }
 
 int Run(HINSTANCE instance) {
@@ -54,23 +78,23 @@ int Run(HINSTANCE instance) {
     try {
         // The one settings file of the run: the entry's running flag, the
         // show's speed, music and flag, the set-up dialog's values.
-        const std::filesystem::path settingsPath = SettingsFilePath();
+        const std::filesystem::path settingsPath = UserSettingsFilePath();
         SettingsFile settings(settingsPath);
         EntryPlatform platform;
-        platform.examineArguments = [] { return ExamineArguments(__argc, __argv); };
+        platform.examineArguments = ExamineProgramArguments;
         platform.createSaverWindow = [&] {
             windows.content = LoadBuiltInContent();
             windows.music = std::make_unique<MciMusicPlayer>();
             windows.saver = std::make_unique<SaverWindow>(instance, [&](ScreenGeometry geometry) {
-                return std::make_unique<SaverSession>(settings, windows.content,
-                                                      windows.music.get(), windows.random, geometry);
+                return std::make_unique<SaverSession>(
+                    settings, windows.content, windows.music.get(), windows.random, geometry);
             });
         };
         // The set-up dialog is the main window only when no show was made
         // before it; otherwise it exists, hidden, and is never shown.
         platform.createSetupDialog = [&] {
             windows.setup = std::make_unique<SetupDialog>(instance, settingsPath,
-                                                        /*mainWindow=*/!windows.saver);
+                                                          /*mainWindow=*/!windows.saver);
             windows.setup->SetOnSessionEnd([&] { WriteNotRunning(settings); });
         };
         platform.runMessageLoop = [&] {

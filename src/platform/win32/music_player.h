@@ -4,6 +4,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 #include <windows.h>
+// The multimedia calls need the types windows.h declares.
 #include <mmsystem.h>
 
 #include <string>
@@ -26,6 +27,8 @@ public:
     MciMusicPlayer(const MciMusicPlayer&) = delete;
     MciMusicPlayer& operator=(const MciMusicPlayer&) = delete;
 
+    // `fileName` is the settings' text: UTF-8, or from an older settings
+    // file the system's code page.
     void Open(const std::string& fileName) override;
     void Play() override;
     bool Stopped() noexcept override { return Mode() == MciMode::Stopped; }
@@ -42,6 +45,8 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     DWORD_PTR StatusItem(DWORD item);
+    // Opens the file as the device; 0 when it opened.
+    MCIERROR OpenElement(const std::wstring& fileName);
 
     HWND window_ = nullptr;
     MCIDEVICEID device_ = 0;

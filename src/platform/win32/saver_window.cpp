@@ -244,6 +244,7 @@ LRESULT SaverWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         // The window keeps covering its monitor in device pixels, not the
         // size the system suggests; the caption is drawn afresh in points
         // of the new DPI.
+        EndSleep();
         canvas_.SetDpi(DpiOfMessage(wParam));
         LayOut();
         if (session_) session_->Resize(GeometryFor(dib_.Width(), dib_.Height()));
@@ -275,6 +276,8 @@ LRESULT SaverWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         if (active_) {
             pacer_.Restart();
             repaintAll_ = true;
+        } else {
+            EndSleep();
         }
         return 0;
 
@@ -338,6 +341,9 @@ LRESULT SaverWindow::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 void SaverWindow::MakeSurface(int width, int height) {
+    // The ticks slept through so far are spent; the surface is drawn whole
+    // at the next tick.
+    EndSleep();
     if (!dib_.Resize(width, height)) return;
     if (session_) session_->Resize(GeometryFor(dib_.Width(), dib_.Height()));
     shownLastFrame_.clear();
@@ -379,9 +385,18 @@ bool SaverWindow::WantsFrames() const { return active_ && !closed_ && CanDraw();
 
 void SaverWindow::Tick() {
     if (!CanDraw()) return;
+    session_->SkipUnchangedTicks(pacer_.TakeSleptTicks());
     // An unchanged frame sends nothing, unless the window lost what it showed.
     if (session_->Tick(dib_.View(), canvas_) || repaintAll_) Present();
-    ++ticks_;
+    pacer_.PlanNext(session_->UnchangedTicksAhead(TickSchedule::kMostTicksSleptThrough));
+}
+
+void SaverWindow::EndSleep() {
+    if (!pacer_.Sleeping()) return;
+    const int due = pacer_.CutSleepShort();
+    if (due > 0 && session_) session_->SkipUnchangedTicks(due);
+    // The next tick keeps to the grid, one frame after the last one run.
+    pacer_.PlanNext(0);
 }
 
 void SaverWindow::Present() {
@@ -404,6 +419,7 @@ void SaverWindow::Present() {
     ReleaseDC(window_, dc);
     shownLastFrame_ = surface.Drawn();
     repaintAll_ = false;
+    pacer_.FramePresented();
 }
 
 int RunMessageLoop(SaverWindow* saver) {
@@ -419,12 +435,10 @@ int RunMessageLoop(SaverWindow* saver) {
             if (saver) saver->RethrowPendingError();
         }
         if (saver && saver->WantsFrames()) {
-            if (saver->Pacer().WaitForFrameOrMessage()) {
-                saver->Tick();
-                saver->Pacer().FramePresented();
-            }
+            if (saver->Pacer().WaitForTickOrMessage()) saver->Tick();
         } else {
             // Nothing to draw: sleep until the next message.
+            if (saver) saver->EndSleep();
             WaitMessage();
         }
     }

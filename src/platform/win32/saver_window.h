@@ -57,14 +57,20 @@ public:
     bool WantsFrames() const;
     FramePacer& Pacer() { return pacer_; }
 
-    // One frame: the show's tick into the DIB section, then the present.
+    // One frame: the ticks slept through, the show's tick into the DIB
+    // section, the present, and the plan for the next tick, which sleeps
+    // through the ticks that would leave the frame as it is.
     void Tick();
+
+    // Frames stop for now (the program is not active, the window cannot be
+    // drawn on, or is about to change): the ticks slept through until now
+    // are run, the others dropped.
+    void EndSleep();
 
     // An error raised inside a window message, kept to be thrown again
     // outside the system's window procedure, which C++ errors must not cross.
     void RethrowPendingError();
 
-    long long TicksRun() const { return ticks_; }
     // The DPI the caption's points are taken at: the show's monitor's.
     int CaptionDpi() const { return canvas_.Dpi(); }
 
@@ -98,7 +104,6 @@ private:
     bool closed_ = false;
     bool finished_ = false;
     bool pointerHidden_ = false;
-    long long ticks_ = 0;
     std::exception_ptr pendingError_;
 };
 

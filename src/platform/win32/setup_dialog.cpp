@@ -9,6 +9,7 @@
 
 #include "platform/win32/about_dialog.h"
 #include "platform/win32/dpi.h"
+#include "platform/win32/wide_text.h"
 
 namespace ravelmoor::win32 {
 namespace {
@@ -16,13 +17,13 @@ namespace {
 namespace look = dialog_look;
 using Role = dialog_layout::ControlRole;
 
-constexpr const char* kClassName = "RavelmoorSetup";
+constexpr const wchar_t* kClassName = L"RavelmoorSetup";
 
 // Two entries, "MIDI files (*.mid, *.midi)" and "WAV file (*.wav)", as the
 // open dialog wants them: description and pattern pairs, each ended by a
 // zero, the list by one more.
-constexpr char kMusicFilter[] =
-    "MIDI files (*.mid, *.midi)\0*.mid;*.midi\0WAV file (*.wav)\0*.wav\0";
+constexpr wchar_t kMusicFilter[] =
+    L"MIDI files (*.mid, *.midi)\0*.mid;*.midi\0WAV file (*.wav)\0*.wav\0";
 
 constexpr int kOkButtonId = 101;
 constexpr int kSelectMusicButtonId = 102;
@@ -70,7 +71,7 @@ SetupDialog::SetupDialog(HINSTANCE instance, const std::filesystem::path& settin
       mainWindow_(mainWindow),
       logic_(
           settingsPath, [this] { Close(); }, std::move(folderExists)),
-      openFileName_(32768, '\0') {
+      openFileName_(32768, L'\0') {
     picker_ = [this](const std::string& initialFolder) { return RunOpenDialog(initialFolder); };
     InitialiseCommonControls();
     // The window opens centred on the primary monitor, laid out for its DPI.
@@ -80,7 +81,7 @@ SetupDialog::SetupDialog(HINSTANCE instance, const std::filesystem::path& settin
     window_ = look::CreateDialogWindow(instance_, kClassName, Layout(), nullptr, this);
     if (!window_) throw std::runtime_error("Unable to create the set-up window");
     MakeControls();
-    SendMessageA(SpeedBar(), TBM_SETPOS, TRUE, SetupControls{}.speedPosition);
+    SendMessageW(SpeedBar(), TBM_SETPOS, TRUE, SetupControls{}.speedPosition);
     // The tab order is the order the controls were made in, the table's;
     // it starts at the cancel button.
     lastFocus_ = CancelButton();
@@ -88,13 +89,13 @@ SetupDialog::SetupDialog(HINSTANCE instance, const std::filesystem::path& settin
 }
 
 void SetupDialog::MakeControls() {
-    controls_ = std::make_unique<look::DialogControls>(window_, Layout(), &ControlId,
-                                                       layout_->Dpi());
+    controls_ =
+        std::make_unique<look::DialogControls>(window_, Layout(), &ControlId, layout_->Dpi());
     HWND bar = SpeedBar();
-    SendMessageA(bar, TBM_SETRANGE, FALSE, MAKELPARAM(kSpeedBarMin, kSpeedBarMax));
-    SendMessageA(bar, TBM_SETTICFREQ, 1, 0);
-    SendMessageA(bar, TBM_SETLINESIZE, 0, 1);
-    SendMessageA(bar, TBM_SETPAGESIZE, 0, 2);
+    SendMessageW(bar, TBM_SETRANGE, FALSE, MAKELPARAM(kSpeedBarMin, kSpeedBarMax));
+    SendMessageW(bar, TBM_SETTICFREQ, 1, 0);
+    SendMessageW(bar, TBM_SETLINESIZE, 0, 1);
+    SendMessageW(bar, TBM_SETPAGESIZE, 0, 2);
 }
 
 // The controls are made afresh from the table scaled to the new DPI, with
@@ -128,7 +129,7 @@ void SetupDialog::ChangeDpi(int dpi, const RECT* suggested) {
 
 SetupDialog::~SetupDialog() {
     if (window_) {
-        SetWindowLongPtrA(window_, GWLP_USERDATA, 0);
+        SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
     }
 }
@@ -136,23 +137,23 @@ SetupDialog::~SetupDialog() {
 SetupControls SetupDialog::ReadControls() const {
     SetupControls controls;
     HWND text = MusicFileText();
-    const int length = GetWindowTextLengthA(text);
-    std::string file(static_cast<std::size_t>(length) + 1, '\0');
-    const int copied = GetWindowTextA(text, file.data(), length + 1);
+    const int length = GetWindowTextLengthW(text);
+    std::wstring file(static_cast<std::size_t>(length) + 1, L'\0');
+    const int copied = GetWindowTextW(text, file.data(), length + 1);
     file.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    controls.musicFileText = std::move(file);
-    controls.playMusicTicked = SendMessageA(PlayMusicCheck(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    controls.musicFileText = Utf8FromWide(file);
+    controls.playMusicTicked = SendMessageW(PlayMusicCheck(), BM_GETCHECK, 0, 0) == BST_CHECKED;
     controls.playMusicEnabled = IsWindowEnabled(PlayMusicCheck()) != FALSE;
-    controls.speedPosition = static_cast<int>(SendMessageA(SpeedBar(), TBM_GETPOS, 0, 0));
+    controls.speedPosition = static_cast<int>(SendMessageW(SpeedBar(), TBM_GETPOS, 0, 0));
     return controls;
 }
 
 void SetupDialog::ShowControls(const SetupControls& controls) {
-    SetWindowTextA(MusicFileText(), controls.musicFileText.c_str());
-    SendMessageA(PlayMusicCheck(), BM_SETCHECK,
+    SetWindowTextW(MusicFileText(), WideFromUtf8(controls.musicFileText).c_str());
+    SendMessageW(PlayMusicCheck(), BM_SETCHECK,
                  controls.playMusicTicked ? BST_CHECKED : BST_UNCHECKED, 0);
     EnableWindow(PlayMusicCheck(), controls.playMusicEnabled ? TRUE : FALSE);
-    SendMessageA(SpeedBar(), TBM_SETPOS, TRUE, controls.speedPosition);
+    SendMessageW(SpeedBar(), TBM_SETPOS, TRUE, controls.speedPosition);
 }
 
 template <typename Handler>
@@ -223,26 +224,27 @@ void SetupDialog::Show() {
 }
 
 std::optional<std::string> SetupDialog::RunOpenDialog(const std::string& initialFolder) {
-    OPENFILENAMEA open{};
+    const std::wstring folder = WideFromUtf8(initialFolder);
+    OPENFILENAMEW open{};
     open.lStructSize = sizeof open;
     open.hwndOwner = window_;
     open.lpstrFilter = kMusicFilter;
     open.nFilterIndex = openFilterIndex_;
     open.lpstrFile = openFileName_.data();
     open.nMaxFile = static_cast<DWORD>(openFileName_.size());
-    open.lpstrInitialDir = initialFolder.empty() ? nullptr : initialFolder.c_str();
-    open.lpstrDefExt = "mid";
+    open.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    open.lpstrDefExt = L"mid";
     // The read-only box hidden, the dialog resizable; the file need not
     // exist, so a typed name is taken as it is.
     open.Flags = OFN_HIDEREADONLY | OFN_EXPLORER | OFN_ENABLESIZING;
-    if (!GetOpenFileNameA(&open)) return std::nullopt;
+    if (!GetOpenFileNameW(&open)) return std::nullopt;
     openFilterIndex_ = open.nFilterIndex;
-    return std::string(openFileName_.data());
+    return Utf8FromWide(openFileName_.data());
 }
 
 LRESULT SetupDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     // Until the controls stand, the window is plain.
-    if (!controls_) return DefWindowProcA(window_, message, wParam, lParam);
+    if (!controls_) return DefWindowProcW(window_, message, wParam, lParam);
     switch (message) {
         case WM_PAINT:
             controls_->Paint(window_);
@@ -285,7 +287,7 @@ LRESULT SetupDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
                     HWND focus = GetFocus();
                     if (focus && IsChild(window_, focus) && look::IsPushButton(focus) &&
                         IsWindowEnabled(focus)) {
-                        SendMessageA(window_, WM_COMMAND,
+                        SendMessageW(window_, WM_COMMAND,
                                      MAKEWPARAM(GetDlgCtrlID(focus), BN_CLICKED),
                                      reinterpret_cast<LPARAM>(focus));
                     }
@@ -327,7 +329,7 @@ LRESULT SetupDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         default:
             break;
     }
-    return DefWindowProcA(window_, message, wParam, lParam);
+    return DefWindowProcW(window_, message, wParam, lParam);
 }
 
 }  // namespace ravelmoor::win32

@@ -111,7 +111,7 @@ private:
     std::function<void()> onSessionEnd_;
     // What the open dialog offers again at the next click while the window
     // is open: the file last chosen and the filter entry last used.
-    std::vector<char> openFileName_;
+    std::vector<wchar_t> openFileName_;
     DWORD openFilterIndex_ = 1;
 };
 

@@ -5,10 +5,12 @@
 #endif
 #include <windows.h>
 
+#include "platform/win32/wide_text.h"
+
 namespace ravelmoor::win32 {
 
 bool FolderExistsByAttributes(const std::string& folder) {
-    const DWORD attributes = GetFileAttributesA(folder.c_str());
+    const DWORD attributes = GetFileAttributesW(WideFromUtf8(folder).c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 

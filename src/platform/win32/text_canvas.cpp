@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <climits>
 #include <cstring>
+#include <string>
+
+#include "platform/win32/wide_text.h"
 
 namespace ravelmoor::win32 {
 namespace {
 
-int Length(std::string_view text) {
+int Length(std::wstring_view text) {
     return static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
 }
 
@@ -93,10 +96,10 @@ void GdiTextCanvas::SetBrushClear(bool clear) {
 void GdiTextCanvas::SetFont(const FontSpec& font) {
     // Fonts are costly to make; the caption asks for the same one every frame.
     if (currentFont_ == font && font_) return;
-    const HFONT made = CreateFontA(FontHeightAtDpi(font.pointSize, dpi_), 0, 0, 0,
-                                   font.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE,
-                                   DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                                   DEFAULT_QUALITY, DEFAULT_PITCH | FF_ROMAN, font.name.c_str());
+    const HFONT made =
+        CreateFontW(FontHeightAtDpi(font.pointSize, dpi_), 0, 0, 0, font.bold ? FW_BOLD : FW_NORMAL,
+                    FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                    DEFAULT_QUALITY, DEFAULT_PITCH | FF_ROMAN, WideFromUtf8(font.name).c_str());
     if (!made) return;
     currentFont_ = font;
     // Select the new font everywhere before the old one is deleted: GDI
@@ -116,12 +119,14 @@ void GdiTextCanvas::SetFontColour(ColourRef colour) {
     ApplyState(drawDc_);
 }
 
-SIZE GdiTextCanvas::Extent(std::string_view text) {
+SIZE GdiTextCanvas::Extent(std::string_view text) { return ExtentOf(WideFromUtf8(text)); }
+
+SIZE GdiTextCanvas::ExtentOf(std::wstring_view text) {
     SIZE size{0, 0};
     const HDC dc = CurrentDc();
     if (!dc) return size;
     // An empty text still has the font's height.
-    if (!GetTextExtentPoint32A(dc, text.data() ? text.data() : "", Length(text), &size)) {
+    if (!GetTextExtentPoint32W(dc, text.empty() ? L"" : text.data(), Length(text), &size)) {
         size = SIZE{0, 0};
     }
     return size;
@@ -133,12 +138,13 @@ int GdiTextCanvas::TextHeight(std::string_view text) { return Extent(text).cy; }
 
 void GdiTextCanvas::TextOutAt(int x, int y, std::string_view text) {
     if (!drawDc_ || !surface_ || text.empty()) return;
-    TextOutA(drawDc_, x, y, text.data(), Length(text));
+    const std::wstring wide = WideFromUtf8(text);
+    TextOutW(drawDc_, x, y, wide.c_str(), Length(wide));
     GdiFlush();
 
     // Glyphs of a bold serif face overhang their advance a little on both
     // sides; the area noted as drawn is widened to cover them.
-    const SIZE size = Extent(text);
+    const SIZE size = ExtentOf(wide);
     const int margin = std::max(2, static_cast<int>(size.cy) / 4);
     const int left = std::max(0, x - margin);
     const int top = std::max(0, y - margin);
@@ -157,9 +163,9 @@ void GdiTextCanvas::TextOutAt(int x, int y, std::string_view text) {
 }
 
 std::string GdiTextCanvas::FaceName() {
-    char name[LF_FACESIZE] = {};
-    const int n = GetTextFaceA(CurrentDc(), LF_FACESIZE, name);
-    return n > 0 ? std::string(name) : std::string();
+    wchar_t name[LF_FACESIZE] = {};
+    const int n = GetTextFaceW(CurrentDc(), LF_FACESIZE, name);
+    return n > 0 ? Utf8FromWide(name) : std::string();
 }
 
 }  // namespace ravelmoor::win32

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <optional>
+#include <string_view>
 
 #include "gfx/text_canvas.h"
 #include "platform/win32/dib_surface.h"
@@ -14,7 +15,7 @@
 namespace ravelmoor::win32 {
 
 // The text canvas on GDI. On the window's own DIB section it writes with
-// TextOutA straight into the surface's memory; any other surface is copied
+// TextOutW straight into the surface's memory; any other surface is copied
 // into a DIB section of its own for the frame and back when it ends.
 // Point sizes are taken at the DPI of the monitor the show is on (96
 // unless told), so a 12-point caption is 16 pixels high at 96 DPI and 24
@@ -49,6 +50,7 @@ public:
 private:
     HDC CurrentDc() const { return drawDc_ ? drawDc_ : measureDc_; }
     SIZE Extent(std::string_view text);
+    SIZE ExtentOf(std::wstring_view text);
     void ApplyState(HDC dc);
 
     DibSurface* target_ = nullptr;
