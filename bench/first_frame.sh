@@ -19,6 +19,14 @@
 #   --host-window  time `BINARY -window-id ID` inside a stand-in host's
 #                  window over the whole screen instead of /s (HELPER is
 #                  the test program build/tests/linux/test_host_window)
+#   --cold-screen  leave Xvfb's screen memory as Xvfb starts it (below)
+#
+# A new Xvfb's screen is memory the system has not handed over yet: the
+# first window drawn over all of it costs Xvfb about 115 ms at 3840x2160
+# (28 ms at 1920x1080) in page faults alone, where a real display's memory
+# is always there. So the probe maps and destroys one black window over the
+# whole screen before it starts the program, and that cost falls on nobody;
+# --cold-screen keeps it, to compare.
 #
 # The probe (bench/first_pixel_probe.cpp) is compiled on the fly with g++
 # and libxcb. Needs Xvfb.
@@ -31,6 +39,7 @@ usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' 
 sizes=1920x1080,3840x2160
 runs=7
 host_window=
+cold=
 binaries=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -38,6 +47,7 @@ while [ $# -gt 0 ]; do
     --sizes) sizes=${2:?}; shift 2 ;;
     --runs) runs=${2:?}; shift 2 ;;
     --host-window) host_window=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
+    --cold-screen) cold=1; shift ;;
     -*) usage >&2; exit 2 ;;
     *) binaries+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"); shift ;;
   esac
@@ -57,7 +67,7 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 declare -A results
 echo "first_frame: $(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(nproc) cores, load:$(uptime | sed 's/.*load average://')"
 for i in "${!binaries[@]}"; do echo "  #$((i + 1)) ${binaries[$i]}"; done
-echo "  ${host_window:+inside a host window, }ms after exec: flag written / window mapped / first lit pixel"
+echo "  ${host_window:+inside a host window, }${cold:+cold screen, }ms after exec: flag written / window mapped / first lit pixel"
 for size in "${size_list[@]}"; do
   width=${size%x*}
   for run in $(seq "$runs"); do
@@ -70,6 +80,7 @@ for size in "${size_list[@]}"; do
       command=("${binaries[$i]}" /s)
       watch=()
       if [ -n "$host_window" ]; then
+        rm -f "$work/host"
         "$host_window" "$size+0+0" >"$work/host" &
         HOST_PID=$!
         until [ -s "$work/host" ]; do sleep 0.02; done
@@ -77,9 +88,10 @@ for size in "${size_list[@]}"; do
         watch=(--watch "$(cat "$work/host")")
       fi
       sleep 0.3  # the machine settles after starting Xvfb
-      line=$("$probe" --flag "$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI" "${watch[@]}" \
+      line=$("$probe" ${cold:+--cold} --flag "$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI" "${watch[@]}" \
         $((width / 2)) 100 "${command[@]}" 2>"$work/probe.log") || true
       read -r _ flag map pixel <<<"${line:-pixel -1 -1 -1}"
+      [ "$pixel" != -1.0 ] || sed 's/^/    /' "$work/probe.log" >&2
       printf '  #%d %-9s run %d: %8s %8s %8s\n' $((i + 1)) "$size" "$run" "$flag" "$map" "$pixel"
       results[$i,$size]+="$pixel "
       [ -z "$HOST_PID" ] || { kill "$HOST_PID" 2>/dev/null; wait "$HOST_PID" 2>/dev/null || true; HOST_PID=; }

@@ -4,8 +4,10 @@
 // first window mapped under the root (or under --watch WINDOW). Prints one
 // line, "pixel FLAG_MS MAP_MS PIXEL_MS" (-1 for what never came), then ends
 // the command with SIGTERM. A pixel counts as lit when it is neither black
-// nor the stand-in host's grey (0x808080).
-//   first_pixel_probe [--flag FILE] [--watch WINDOW] X Y COMMAND [ARG...]
+// nor the stand-in host's grey (0x808080). Unless --cold, a black window
+// over the whole screen is mapped and destroyed first, so the X server has
+// written all of its screen memory once before the timing starts.
+//   first_pixel_probe [--cold] [--flag FILE] [--watch WINDOW] X Y COMMAND [ARG...]
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +30,27 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+// A new Xvfb's screen memory is handed to it by the system page by page as
+// it is first written, which a real display's never is: one black window
+// over all of it makes it resident.
+void WriteTheWholeScreenOnce(xcb_connection_t* connection, const xcb_screen_t* screen) {
+    const xcb_window_t window = xcb_generate_id(connection);
+    const uint32_t values[] = {screen->black_pixel, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0,
+                      screen->width_in_pixels, screen->height_in_pixels, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual,
+                      XCB_CW_BACK_PIXEL | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(connection, window);
+    xcb_flush(connection);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(connection)) {
+        const bool exposed = (event->response_type & 0x7f) == XCB_EXPOSE;
+        std::free(event);
+        if (exposed) break;
+    }
+    xcb_destroy_window(connection, window);
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
 bool FlagSet(const char* file) {
     std::ifstream in(file);
     std::stringstream text;
@@ -40,16 +63,21 @@ bool FlagSet(const char* file) {
 int main(int argc, char** argv) {
     const char* flagFile = nullptr;
     xcb_window_t watched = 0;
+    bool cold = false;
     int i = 1;
     for (; i + 1 < argc && argv[i][0] == '-'; i += 2) {
-        if (std::strcmp(argv[i], "--flag") == 0) {
+        if (std::strcmp(argv[i], "--cold") == 0) {
+            cold = true;
+            --i;
+        } else if (std::strcmp(argv[i], "--flag") == 0) {
             flagFile = argv[i + 1];
         } else if (std::strcmp(argv[i], "--watch") == 0) {
             watched = static_cast<xcb_window_t>(std::strtoul(argv[i + 1], nullptr, 0));
         }
     }
     if (argc - i < 3) {
-        std::fprintf(stderr, "usage: %s [--flag FILE] [--watch WINDOW] X Y COMMAND [ARG...]\n",
+        std::fprintf(stderr,
+                     "usage: %s [--cold] [--flag FILE] [--watch WINDOW] X Y COMMAND [ARG...]\n",
                      argv[0]);
         return 2;
     }
@@ -62,7 +90,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "first_pixel_probe: cannot open the display\n");
         return 1;
     }
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+    const xcb_window_t root = screen->root;
+    if (!cold) WriteTheWholeScreenOnce(connection, screen);
     const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, watched ? watched : root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);

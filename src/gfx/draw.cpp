@@ -48,7 +48,7 @@ inline std::uint32_t AddScaledScalar(std::uint32_t d, std::uint32_t s, int inten
     const std::uint32_t factor = intensity >= 255 ? 256u : static_cast<std::uint32_t>(intensity);
     auto addLanes = [factor](std::uint32_t dl, std::uint32_t sl) {
         const std::uint32_t scaled = ((sl * factor) >> 8) & 0x00FF00FFu;
-        std::uint32_t sum = dl + scaled;                       // each lane at most 510
+        std::uint32_t sum = dl + scaled;                      // each lane at most 510
         const std::uint32_t over = (sum & 0x01000100u) >> 8;  // 1 in each lane past 255
         sum |= over * 0xFFu;
         return sum & 0x00FF00FFu;
@@ -112,8 +112,9 @@ int AddRowSse2(Pixel* dest, const Pixel* source, int count, int intensity, long 
 
 #if defined(RAVELMOOR_HAVE_AVX2)
 template <bool kFull, bool kKeyed>
-__attribute__((target("avx2"), always_inline)) inline __m256i AddEightAvx2(
-    __m256i s, __m256i d, __m256i factor, __m256i key) {
+__attribute__((target("avx2"), always_inline)) inline __m256i AddEightAvx2(__m256i s, __m256i d,
+                                                                           __m256i factor,
+                                                                           __m256i key) {
     __m256i scaled = s;
     if constexpr (!kFull) {
         // Unpack and pack work within each 128-bit half, so pixel order holds.
@@ -211,11 +212,14 @@ void Fill(Surface& surface, Pixel colour) {
 }
 
 void ClearDrawn(Surface& surface, Pixel colour) {
-    if (surface.AnythingAnywhere()) {
+    // Zeros nobody has written to already show black on a screen.
+    const bool blackAlready = surface.UntouchedZeros() && RgbOf(colour) == 0;
+    if (surface.AnythingAnywhere() && !blackAlready) {
         Fill(surface, colour);
     } else {
         for (const PixelRect& r : surface.Drawn()) {
-            for (int y = r.top; y < r.top + r.height; ++y) FillRow(surface.Row(y) + r.left, r.width, colour);
+            for (int y = r.top; y < r.top + r.height; ++y)
+                FillRow(surface.Row(y) + r.left, r.width, colour);
         }
     }
     surface.ForgetDrawn();
@@ -230,7 +234,8 @@ void DrawPlain(Surface& surface, int left, int top, const PictureItem& item) {
     surface.NoteDrawn(c.destX, c.destY, c.width, c.height);
     const long key = KeyOf(item);
     for (int row = 0; row < c.height; ++row) {
-        const Pixel* src = &p.pixels[static_cast<std::size_t>(c.sourceY + row) * p.width + c.sourceX];
+        const Pixel* src =
+            &p.pixels[static_cast<std::size_t>(c.sourceY + row) * p.width + c.sourceX];
         Pixel* dst = surface.Row(c.destY + row) + c.destX;
         if (key < 0) {
             std::memcpy(dst, src, static_cast<std::size_t>(c.width) * sizeof(Pixel));
@@ -252,7 +257,8 @@ void DrawAdditive(Surface& surface, int left, int top, const PictureItem& item, 
     surface.NoteDrawn(c.destX, c.destY, c.width, c.height);
     const long key = KeyOf(item);
     for (int row = 0; row < c.height; ++row) {
-        const Pixel* src = &p.pixels[static_cast<std::size_t>(c.sourceY + row) * p.width + c.sourceX];
+        const Pixel* src =
+            &p.pixels[static_cast<std::size_t>(c.sourceY + row) * p.width + c.sourceX];
         AddRowScaled(surface.Row(c.destY + row) + c.destX, src, c.width, intensity, key);
     }
 }

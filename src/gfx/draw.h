@@ -10,7 +10,8 @@ void Fill(Surface& surface, Pixel colour);
 // Brings the whole surface to one colour by filling only what was drawn
 // since it last had that colour everywhere (all of it the first time), and
 // starts a fresh record of drawn areas. The result is the same as Fill; a
-// frame of a few pictures on black costs a few pictures, not a screen.
+// frame of a few pictures on black costs a few pictures, not a screen. A
+// Surface::ForScreen nobody has written to counts as black already.
 void ClearDrawn(Surface& surface, Pixel colour);
 
 // Copies the item's pattern 0 with its top-left corner at (left, top),

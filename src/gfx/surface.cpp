@@ -1,17 +1,36 @@
 #include "gfx/surface.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <new>
 #include <utility>
 
 namespace ravelmoor {
 
-Surface::Surface(int width, int height)
-    : storage_(static_cast<std::size_t>(std::max(width, 0)) * static_cast<std::size_t>(std::max(height, 0)),
-               kBlackPixel),
-      pixels_(storage_.data()),
-      width_(std::max(width, 0)),
-      height_(std::max(height, 0)),
-      stride_(std::max(width, 0)) {}
+void Surface::Free::operator()(Pixel* p) const { std::free(p); }
+
+Surface Surface::ForScreen(int width, int height) {
+    Surface s;
+    s.width_ = std::max(width, 0);
+    s.height_ = std::max(height, 0);
+    s.stride_ = s.width_;
+    const std::size_t count =
+        static_cast<std::size_t>(s.width_) * static_cast<std::size_t>(s.height_);
+    if (count > 0) {
+        // calloc hands over zeroed memory without writing it: a large block
+        // comes straight from the system, each page only when first used.
+        s.storage_.reset(static_cast<Pixel*>(std::calloc(count, sizeof(Pixel))));
+        if (!s.storage_) throw std::bad_alloc();
+    }
+    s.pixels_ = s.storage_.get();
+    s.untouchedZeros_ = true;
+    return s;
+}
+
+Surface::Surface(int width, int height) : Surface(ForScreen(width, height)) {
+    for (int y = 0; y < height_; ++y) std::fill_n(Row(y), width_, kBlackPixel);
+    untouchedZeros_ = false;
+}
 
 Surface Surface::View(Pixel* pixels, int width, int height, int stridePixels) {
     Surface s;
@@ -26,11 +45,11 @@ Surface::Surface(Surface&& other) noexcept { *this = std::move(other); }
 
 Surface& Surface::operator=(Surface&& other) noexcept {
     if (this != &other) {
-        const bool owned = other.pixels_ == other.storage_.data() && !other.storage_.empty();
         storage_ = std::move(other.storage_);
         drawn_ = std::move(other.drawn_);
         anythingAnywhere_ = other.anythingAnywhere_;
-        pixels_ = owned ? storage_.data() : other.pixels_;
+        untouchedZeros_ = std::exchange(other.untouchedZeros_, false);
+        pixels_ = other.pixels_;
         width_ = std::exchange(other.width_, 0);
         height_ = std::exchange(other.height_, 0);
         stride_ = std::exchange(other.stride_, 0);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "gfx/colour.h"
@@ -23,8 +24,19 @@ struct PixelRect {
 class Surface {
 public:
     Surface() = default;
+    // Every pixel black (kBlackPixel), as an image reader expects it.
     Surface(int width, int height);
     static Surface View(Pixel* pixels, int width, int height, int stridePixels);
+
+    // A surface to present on a screen. Its memory starts as zeros, which
+    // every platform's present shows as black (the X byte is no alpha
+    // there), and is left untouched outside what the show draws: a
+    // screen-sized surface costs only the memory the show draws on, where
+    // filling it would write (and make the system hand over) every page of
+    // the screen before the first frame. Outside the drawn areas its pixels
+    // are 0, not kBlackPixel, which is why the headless renderer, whose
+    // frames are read as images, keeps the black-filled kind.
+    static Surface ForScreen(int width, int height);
 
     Surface(Surface&&) noexcept;
     Surface& operator=(Surface&&) noexcept;
@@ -51,13 +63,26 @@ public:
     // Whether pixels outside the noted areas may hold anything: true for a
     // new surface and for memory someone else has written to.
     bool AnythingAnywhere() const { return anythingAnywhere_; }
-    void MarkAnythingAnywhere() { anythingAnywhere_ = true; }
-    void MarkCleanOutsideDrawn() { anythingAnywhere_ = false; }
+    void MarkAnythingAnywhere() {
+        anythingAnywhere_ = true;
+        untouchedZeros_ = false;
+    }
+    void MarkCleanOutsideDrawn() {
+        anythingAnywhere_ = false;
+        untouchedZeros_ = false;
+    }
+    // A ForScreen surface nobody has written to yet: all zeros, shown black.
+    bool UntouchedZeros() const { return untouchedZeros_; }
 
 private:
+    struct Free {
+        void operator()(Pixel* p) const;
+    };
+
     std::vector<PixelRect> drawn_;
     bool anythingAnywhere_ = true;
-    std::vector<Pixel> storage_;
+    bool untouchedZeros_ = false;
+    std::unique_ptr<Pixel[], Free> storage_;
     Pixel* pixels_ = nullptr;
     int width_ = 0;
     int height_ = 0;

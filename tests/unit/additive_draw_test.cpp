@@ -45,8 +45,8 @@ TEST(AdditiveDraw, EveryIntensityMatchesTheRuleOnRandomPixels) {
                     inside && intensity > 0
                         ? Reference(old, item.picture->PixelAt(x - 2, y - 1), intensity)
                         : old;
-                ASSERT_EQ(surface.At(x, y), expected) << "intensity " << intensity << " at " << x
-                                                      << "," << y;
+                ASSERT_EQ(surface.At(x, y), expected)
+                    << "intensity " << intensity << " at " << x << "," << y;
             }
         }
     }
@@ -61,7 +61,8 @@ TEST(AdditiveDraw, EveryKernelWidthGivesTheSameBits) {
         for (int intensity : {1, 2, 77, 128, 254, 255, 256, 1000}) {
             for (int count : {0, 3, 7, 8, 15, 16, 17, 31, 33, 70}) {
                 std::vector<Pixel> expected;
-                for (KernelWidth width : {KernelWidth::Scalar, KernelWidth::Sse2, KernelWidth::Widest}) {
+                for (KernelWidth width :
+                     {KernelWidth::Scalar, KernelWidth::Sse2, KernelWidth::Widest}) {
                     std::vector<Pixel> dest(70);
                     for (size_t i = 0; i < dest.size(); ++i) dest[i] = kOpaque | (i * 0x030507u);
                     AddRowScaled(dest.data(), source.data(), count, intensity, key, width);
@@ -69,11 +70,13 @@ TEST(AdditiveDraw, EveryKernelWidthGivesTheSameBits) {
                         for (int i = 0; i < count; ++i) {
                             const bool keyed = key == 0 && RgbOf(source[i]) == 0;
                             ASSERT_EQ(dest[i], keyed ? kOpaque | (i * 0x030507u)
-                                                     : Reference(kOpaque | (i * 0x030507u), source[i], intensity));
+                                                     : Reference(kOpaque | (i * 0x030507u),
+                                                                 source[i], intensity));
                         }
                         expected = dest;
                     } else {
-                        ASSERT_EQ(dest, expected) << "intensity " << intensity << " count " << count;
+                        ASSERT_EQ(dest, expected)
+                            << "intensity " << intensity << " count " << count;
                     }
                 }
             }
@@ -123,6 +126,28 @@ TEST(ClearDrawn, GivesTheSameFrameAsAFullFill) {
     EXPECT_EQ(memory[0], kBlackPixel);
 }
 
+TEST(ClearDrawn, LeavesAScreenSurfacesUntouchedZerosForBlackOnly) {
+    Surface screen = Surface::ForScreen(5, 3);
+    EXPECT_TRUE(screen.AnythingAnywhere());  // no frame on it yet
+    ClearDrawn(screen, kBlackPixel);
+    for (int y = 0; y < 3; ++y) {
+        for (int x = 0; x < 5; ++x) EXPECT_EQ(screen.At(x, y), 0u);
+    }
+    EXPECT_FALSE(screen.AnythingAnywhere());
+    DrawPlain(screen, 1, 1, SolidItem(2, 1, MakePixel(7, 8, 9)));
+    ClearDrawn(screen, kBlackPixel);
+    EXPECT_EQ(screen.At(1, 1), kBlackPixel);  // what was drawn is cleared as on any surface
+    EXPECT_EQ(screen.At(0, 0), 0u);
+    // Another colour, or memory written behind its back, is filled whole.
+    Surface grey = Surface::ForScreen(2, 2);
+    ClearDrawn(grey, MakePixel(5, 5, 5));
+    EXPECT_EQ(grey.At(1, 1), MakePixel(5, 5, 5));
+    Surface written = Surface::ForScreen(2, 2);
+    written.MarkAnythingAnywhere();
+    ClearDrawn(written, kBlackPixel);
+    EXPECT_EQ(written.At(1, 1), kBlackPixel);
+}
+
 TEST(AdditiveDraw, NothingForABadPatternOrAnEmptySurfaceOrPicture) {
     const PictureItem item = SolidItem(2, 2, MakePixel(10, 20, 30));
     Surface surface(4, 4);
@@ -137,9 +162,10 @@ TEST(AdditiveDraw, NothingForABadPatternOrAnEmptySurfaceOrPicture) {
 TEST(AdditiveDraw, KeyColouredPixelsLeaveTheFrameAlone) {
     // A keyed picture over a background: black pixels of the title never
     // darken or change what lies beneath; others add with a ceiling.
-    const PictureItem title = MakeItem(
-        MakeColourPicture(8, 1, [](int x, int) { return x % 2 ? MakePixel(200, 150, 0) : kBlackPixel; }),
-        true, MakeColourRef(0, 0, 0));
+    const PictureItem title =
+        MakeItem(MakeColourPicture(
+                     8, 1, [](int x, int) { return x % 2 ? MakePixel(200, 150, 0) : kBlackPixel; }),
+                 true, MakeColourRef(0, 0, 0));
     Surface surface(8, 1);
     for (int x = 0; x < 8; ++x) surface.Row(0)[x] = MakePixel(100, 120, 140);
     DrawAdditive(surface, 0, 0, title, 0, 255);

@@ -2,12 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <optional>
 #include <string>
 #include <tuple>
 #include <vector>
-
-#include <algorithm>
-#include <optional>
 
 #include "fake_text_canvas.h"
 #include "gfx/draw.h"
@@ -66,7 +65,8 @@ struct SessionFixture {
         if (file) settings.WriteString("MUSIC", "FILE", file);
     }
     SaverSession Session() {
-        return SaverSession(settings, content, &player, random, ScreenGeometry::FullScreen(640, 480));
+        return SaverSession(settings, content, &player, random,
+                            ScreenGeometry::FullScreen(640, 480));
     }
 };
 
@@ -100,7 +100,8 @@ TEST(SaverSessionMusic, StartsOnlyWhenPlayIsTrueAndAFileIsNamed) {
         SessionFixture f;
         f.WriteMusic(c.play, c.file);
         SaverSession session = f.Session();
-        EXPECT_EQ(f.player.calls, c.calls) << (c.play ? c.play : "-") << " " << (c.file ? c.file : "-");
+        EXPECT_EQ(f.player.calls, c.calls)
+            << (c.play ? c.play : "-") << " " << (c.file ? c.file : "-");
     }
 }
 
@@ -213,7 +214,8 @@ TEST(SaverSession, UnchangedFramesAreNeitherClearedNorDrawnAndStayExact) {
         testing::FakeTextCanvas canvas;
         reference.Step(fresh, canvas);
         if (tick % 7 == 0 || !changed) {
-            ASSERT_TRUE(std::equal(f.surface.Pixels(), f.surface.Pixels() + 640 * 480, fresh.Pixels()))
+            ASSERT_TRUE(
+                std::equal(f.surface.Pixels(), f.surface.Pixels() + 640 * 480, fresh.Pixels()))
                 << "tick " << tick;
         }
     }
@@ -283,6 +285,29 @@ TEST(SaverSession, ANewSurfaceOrSizeIsDrawnAfresh) {
     Surface smaller(320, 240);
     smaller.MarkCleanOutsideDrawn();
     EXPECT_TRUE(session.Tick(smaller, f.canvas));
+}
+
+// A screen's surface starts as zeros and is never filled: what it shows,
+// colour for colour, is the frame a black-filled surface holds, through
+// fades, cross-fades, captions and the change of sets.
+TEST(SaverSession, AScreenSurfaceShowsTheSameFramesAsABlackOne) {
+    SessionFixture black;
+    SessionFixture screen;
+    SaverSession reference = black.Session();
+    SaverSession onScreen = screen.Session();
+    Surface surface = Surface::ForScreen(640, 480);
+    for (int tick = 0; tick < 900; ++tick) {
+        reference.Tick(black.surface, black.canvas);
+        onScreen.Tick(surface, screen.canvas);
+        if (tick % 7 != 0 && tick < 880) continue;
+        int differing = 0;
+        for (int y = 0; y < 480; ++y) {
+            for (int x = 0; x < 640; ++x) {
+                differing += RgbOf(surface.At(x, y)) != RgbOf(black.surface.At(x, y));
+            }
+        }
+        ASSERT_EQ(differing, 0) << "tick " << tick;
+    }
 }
 
 // The mouse rule: the first position is remembered; only a position that

@@ -215,9 +215,14 @@ int Run(int argc, char** argv) {
             // dialog exists behind the show but is never seen.
             if (windows.saver && windows.mainWindow == windows.saver.get()) {
                 windows.saver->ShowFullScreen();
-            } else if (windows.setup) {
-                windows.setup->show();
+                // QGuiApplication::exec would first connect to the session
+                // bus for the accessibility bridge (and start a bus daemon
+                // where there is none) before the first frame; a full-screen
+                // show has nothing for assistive technology.
+                QCoreApplication::exec();
+                return;
             }
+            if (windows.setup) windows.setup->show();
             app->exec();
         };
         RunProgram(settings, platform);

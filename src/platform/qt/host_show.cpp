@@ -27,7 +27,10 @@ void HostShow::Start() {
     host_.ShowView();
     clock_.start();
     schedule_.Start(0);
-    ScheduleNextTick();
+    // The view is a child of the host's window (or lies on the root), which
+    // no window manager holds back: the server maps it at once, in the order
+    // of the requests, so the first frame goes up now, behind the map.
+    Tick();
 }
 
 void HostShow::FollowArea() { MakeSurface(); }
@@ -54,7 +57,7 @@ void HostShow::MakeSurface() {
     // The ticks slept through so far are spent; the new surface is drawn
     // at the next frame.
     const bool wasSleeping = EndSleep();
-    surface_ = Surface(width, height);
+    surface_ = Surface::ForScreen(width, height);
     session_.Resize(ScreenGeometry::FullScreen(width, height));
     repaintAll_ = true;
     if (wasSleeping) ScheduleNextTick();
@@ -82,11 +85,14 @@ void HostShow::Tick() {
 
 void HostShow::Present() {
     // Everything outside what was drawn is black in both frames, so only
-    // the areas drawn now or in the last frame can differ.
+    // the areas drawn now or in the last frame can differ. The view is one
+    // the server paints black itself, so a view that lost its content, or
+    // grew, needs no more: the server blackened what was lost, the pictures
+    // go back, and the last frame's pictures are sent over wherever the
+    // show moved them from.
     QRegion changed;
     for (const PixelRect& r : surface_.Drawn()) changed += QRect(r.left, r.top, r.width, r.height);
     for (const PixelRect& r : shownLastFrame_) changed += QRect(r.left, r.top, r.width, r.height);
-    if (repaintAll_) changed = QRegion(0, 0, surface_.Width(), surface_.Height());
     shownLastFrame_ = surface_.Drawn();
     repaintAll_ = false;
     std::vector<PixelRect> rects;

@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/qt/x11_background.h"
+
 namespace ravelmoor::qt {
 namespace {
 
@@ -51,6 +53,8 @@ SaverWindow::SaverWindow(SaverSession& session) : session_(session), backingStor
             [this](Qt::ApplicationState state) {
                 if (state != Qt::ApplicationActive) {
                     EndSleep();
+                } else if (!presentedOnce_) {
+                    FirstFrameNow();
                 } else if (!timer_.isActive()) {
                     ScheduleNextTick();
                 }
@@ -85,6 +89,7 @@ void SaverWindow::PlaceOnPrimaryScreen() {
 }
 
 void SaverWindow::ShowFullScreen() {
+    serverPaintsBlack_ = LetTheServerPaintItBlack(*this);
     MakeSurface();
     showFullScreen();
     requestActivate();
@@ -134,7 +139,11 @@ void SaverWindow::MakeSurface() {
     // The ticks slept through so far are spent; the new surface is drawn
     // at the next frame.
     const bool wasSleeping = EndSleep();
-    surface_ = Surface(s.width(), s.height());
+    // A surface that takes over from another is sent whole once: the
+    // window may still show the old one's pictures anywhere. The first
+    // needs only its own pictures where the window is black already.
+    repaintWhole_ = !surface_.IsEmpty() || !serverPaintsBlack_;
+    surface_ = Surface::ForScreen(s.width(), s.height());
     surfaceImage_ = QImage(reinterpret_cast<const uchar*>(surface_.Pixels()), s.width(), s.height(),
                            static_cast<qsizetype>(s.width()) * 4, QImage::Format_RGB32);
     surfaceRatio_ = ratio;
@@ -179,11 +188,18 @@ void SaverWindow::Tick() {
 
 void SaverWindow::Present() {
     // Everything outside what was drawn is black in both frames, so only
-    // the areas drawn now or in the last frame can differ.
+    // the areas drawn now or in the last frame can differ. Where the server
+    // paints the window black itself, what a window that lost its content
+    // needs is the same: the server blackened what was lost, the pictures
+    // go back. Otherwise all of it is sent.
     QRegion changed = RegionOf(surface_.Drawn()) + RegionOf(shownLastFrame_);
-    if (repaintAll_) changed = QRegion(0, 0, surface_.Width(), surface_.Height());
+    if (repaintWhole_ || (repaintAll_ && !serverPaintsBlack_)) {
+        changed = QRegion(0, 0, surface_.Width(), surface_.Height());
+    }
     shownLastFrame_ = surface_.Drawn();
     repaintAll_ = false;
+    repaintWhole_ = false;
+    presentedOnce_ = true;
     if (changed.isEmpty()) return;
 
     // The whole window is announced: the X11 backing store loses paint
@@ -212,10 +228,21 @@ void SaverWindow::Present() {
     backingStore_.flush(logicalChanged);
 }
 
+void SaverWindow::FirstFrameNow() {
+    // The first frame goes up the moment the window can show it, not at
+    // the next step of a grid that began before the window was there.
+    if (presentedOnce_ || !CanDraw() || !clock_.isValid()) return;
+    timer_.stop();
+    schedule_.Start(clock_.nsecsElapsed());
+    Tick();
+}
+
 void SaverWindow::exposeEvent(QExposeEvent*) {
     if (isExposed()) {
         repaintAll_ = true;
-        if (!timer_.isActive()) {
+        if (!presentedOnce_) {
+            FirstFrameNow();
+        } else if (!timer_.isActive()) {
             ScheduleNextTick();
         } else if (schedule_.SleptTicks() > 0) {
             Present();  // the surface holds the frame of every tick slept through

@@ -46,6 +46,7 @@ protected:
 
 private:
     void Tick();
+    void FirstFrameNow();
     void StartTicking();
     void ScheduleNextTick();
     // Ends a sleep through unchanged ticks early: the ticks due by now are
@@ -68,7 +69,10 @@ private:
     qreal surfaceRatio_ = 1.0;  // device pixels per logical pixel
     PainterTextCanvas canvas_;
     std::vector<PixelRect> shownLastFrame_;
-    bool repaintAll_ = true;
+    bool repaintAll_ = true;     // the window lost what it showed
+    bool repaintWhole_ = false;  // ... and may show an older surface's pictures
+    bool serverPaintsBlack_ = false;
+    bool presentedOnce_ = false;
     bool pointerHidden_ = false;
     bool finished_ = false;
 

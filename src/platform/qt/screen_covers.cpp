@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QWindow>
 
+#include "platform/qt/x11_background.h"
+
 namespace ravelmoor::qt {
 
 // One screen's black window.
@@ -21,6 +23,7 @@ public:
         // Without a window manager nothing else makes the window cover the
         // screen, so it takes the screen's geometry before it is shown.
         setGeometry(screen->geometry());
+        serverPaintsBlack_ = LetTheServerPaintItBlack(*this);
         showFullScreen();
     }
 
@@ -36,7 +39,7 @@ protected:
 
 private:
     void Paint() {
-        if (!isExposed()) return;
+        if (serverPaintsBlack_ || !isExposed()) return;
         const QRect all(QPoint(), size());
         backingStore_.resize(size());
         backingStore_.beginPaint(all);
@@ -50,6 +53,7 @@ private:
 
     const ScreenCovers::Input& input_;
     QBackingStore backingStore_;
+    bool serverPaintsBlack_ = false;
 };
 
 ScreenCovers::ScreenCovers(QWindow* owner, Input input) : owner_(owner), input_(std::move(input)) {

@@ -154,25 +154,23 @@ ShmBuffer* OutputSurface::FreeBuffer(int width, int height) {
 }
 
 bool OutputSurface::Present(const Surface& frame, const std::vector<PixelRect>& changed,
-                            bool whole) {
+                            bool damageAll) {
     if (!Configured() || frame.Width() != DeviceWidth() || frame.Height() != DeviceHeight()) {
         return false;
     }
     ShmBuffer* buffer = FreeBuffer(DeviceWidth(), DeviceHeight());
     if (!buffer) return false;
-    const std::vector<PixelRect> everything{PixelRect{0, 0, frame.Width(), frame.Height()}};
-    const std::vector<PixelRect>& sent = whole ? everything : changed;
     for (const auto& other : buffers_) {
-        if (other.get() != buffer) other->Missed(sent);
+        if (other.get() != buffer) other->Missed(changed);
     }
-    buffer->CopyFrom(frame, sent);
+    buffer->CopyFrom(frame, changed);
 
     wl_surface_set_buffer_scale(surface_, scale_);
     wl_surface_attach(surface_, buffer->Handle(), 0, 0);
-    if (whole || !DamagesInBufferPixels(surface_)) {
+    if (damageAll || !DamagesInBufferPixels(surface_)) {
         wl_surface_damage(surface_, 0, 0, INT32_MAX, INT32_MAX);
     } else {
-        for (const PixelRect& r : sent) {
+        for (const PixelRect& r : changed) {
             wl_surface_damage_buffer(surface_, r.left, r.top, r.width, r.height);
         }
     }

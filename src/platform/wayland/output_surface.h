@@ -69,9 +69,10 @@ public:
     bool ShowsFrames() const { return showsFrames_; }
 
     // Hands the compositor `frame` (the surface's device size), of which
-    // only `changed` differs from the frame shown before (all of it when
-    // `whole`). False when no buffer could take it: nothing was sent.
-    bool Present(const Surface& frame, const std::vector<PixelRect>& changed, bool whole);
+    // only `changed` differs from the frame this surface showed before;
+    // `damageAll` has the compositor take all of it afresh (the first frame,
+    // a new size). False when no buffer could take it: nothing was sent.
+    bool Present(const Surface& frame, const std::vector<PixelRect>& changed, bool damageAll);
 
     // A frame was sent and the compositor has not yet said that it is a
     // good time to draw the next one.

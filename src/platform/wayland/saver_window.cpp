@@ -112,7 +112,7 @@ void SaverWindow::ShowConfigured() {
     const int width = show_->DeviceWidth();
     const int height = show_->DeviceHeight();
     if (width != frame_.Width() || height != frame_.Height()) {
-        frame_ = Surface(width, height);
+        frame_ = Surface::ForScreen(width, height);
         // Points at the output's density, so the caption keeps its size in
         // points on a dense screen, as the pictures keep theirs in pixels.
         canvas_.SetDotsPerInch(96.0 * show_->Scale());
@@ -166,13 +166,18 @@ void SaverWindow::Tick() {
 
 void SaverWindow::Present() {
     // Everything outside what was drawn is black in both frames, so only
-    // the areas drawn now or in the last frame can differ.
+    // the areas drawn now or in the last frame can differ, and what a frame
+    // that found no free buffer did not send.
     std::vector<PixelRect> changed = frame_.Drawn();
     changed.insert(changed.end(), shownLastFrame_.begin(), shownLastFrame_.end());
-    const bool sent = show_->Present(frame_, changed, repaintAll_);
+    changed.insert(changed.end(), unsent_.begin(), unsent_.end());
     shownLastFrame_ = frame_.Drawn();
-    // With no buffer free the whole frame goes at the next tick.
-    repaintAll_ = !sent;
+    if (show_->Present(frame_, changed, repaintAll_)) {
+        unsent_.clear();
+        repaintAll_ = false;
+    } else {
+        unsent_ = std::move(changed);
+    }
 }
 
 void SaverWindow::PointerAt(wl_surface* surface, double x, double y) {

@@ -74,6 +74,7 @@ private:
     qt::PainterTextCanvas canvas_;
     TickSchedule schedule_;
     std::vector<PixelRect> shownLastFrame_;
+    std::vector<PixelRect> unsent_;
     bool repaintAll_ = true;
     bool tickNow_ = false;
     bool closing_ = false;

@@ -86,7 +86,13 @@ void ShmBuffer::CopyFrom(const Surface& frame, const std::vector<PixelRect>& cha
                         rowBytes);
         }
     };
-    if (!filled_) {
+    if (!made_) {
+        // Everything outside the drawn areas is black in the frame and zero
+        // here.
+        for (const PixelRect& r : frame.Drawn()) copy(r);
+        made_ = true;
+        filled_ = true;
+    } else if (!filled_) {
         copy(PixelRect{0, 0, width_, height_});
         filled_ = true;
     } else {

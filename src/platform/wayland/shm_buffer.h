@@ -32,7 +32,8 @@ public:
 
     // Copies the rectangles of `frame` (of the buffer's size) into the
     // buffer, and the areas the buffer missed while other buffers were
-    // shown: afterwards it holds the whole frame.
+    // shown: afterwards it shows the whole frame. A new buffer is all zeros,
+    // which is black, so it needs only what the frame has drawn.
     void CopyFrom(const Surface& frame, const std::vector<PixelRect>& changed);
     // The areas changed on screen since this buffer was last filled.
     void Missed(const std::vector<PixelRect>& changed);
@@ -49,6 +50,7 @@ private:
     int width_;
     int height_;
     bool busy_ = false;
+    bool made_ = false;    // written to since it was made (before, all zeros)
     bool filled_ = false;  // holds some earlier frame; otherwise it needs all of one
     std::vector<PixelRect> missed_;
 };
