@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Usage: bench/first_frame.sh [--sizes WxH[,WxH...]] [--runs N] [--host-window HELPER]
+# Usage: bench/first_frame.sh [--sizes WxH[,WxH...]] [--runs N]
+#                             [--host-window HELPER | --wayland] [--cold-screen]
 #                             BINARY [BINARY...]
 #
 # How long the show takes to light the screen: from the exec of
@@ -19,6 +20,11 @@
 #   --host-window  time `BINARY -window-id ID` inside a stand-in host's
 #                  window over the whole screen instead of /s (HELPER is
 #                  the test program build/tests/linux/test_host_window)
+#   --wayland      time `BINARY /s` on a private headless sway instead, the
+#                  pixel read through the screen-copy protocol
+#                  (bench/wayland/first_pixel_probe_wayland.cpp), whose
+#                  copies wait for the compositor's next frame: good to a
+#                  frame (17 ms); the flag and window columns stay -1
 #   --cold-screen  leave Xvfb's screen memory as Xvfb starts it (below)
 #
 # A new Xvfb's screen is memory the system has not handed over yet: the
@@ -28,18 +34,20 @@
 # whole screen before it starts the program, and that cost falls on nobody;
 # --cold-screen keeps it, to compare.
 #
-# The probe (bench/first_pixel_probe.cpp) is compiled on the fly with g++
-# and libxcb. Needs Xvfb.
+# The probes are compiled on the fly with g++ (and wayland-scanner). Needs
+# Xvfb, or sway for --wayland.
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/../tests/e2e/xvfb_session.sh"  # start_xvfb, stop_xvfb
+source "$here/../tests/wayland/sway_session.sh"  # start_sway, stop_sway
 
 usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; }
 sizes=1920x1080,3840x2160
 runs=7
 host_window=
 cold=
+wayland=
 binaries=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -48,6 +56,7 @@ while [ $# -gt 0 ]; do
     --runs) runs=${2:?}; shift 2 ;;
     --host-window) host_window=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --cold-screen) cold=1; shift ;;
+    --wayland) wayland=1; shift ;;
     -*) usage >&2; exit 2 ;;
     *) binaries+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"); shift ;;
   esac
@@ -55,24 +64,33 @@ done
 [ ${#binaries[@]} -gt 0 ] || { usage >&2; exit 2; }
 IFS=', ' read -r -a size_list <<<"$sizes"
 
-work=$(mktemp -d)
-HOST_PID= XVFB_PID=
-trap '[ -z "$HOST_PID" ] || kill "$HOST_PID" 2>/dev/null; stop_xvfb; rm -rf "$work"' EXIT
-probe=$work/first_pixel_probe
-g++ -O2 -std=c++20 -o "$probe" "$here/first_pixel_probe.cpp" -lxcb
-unset WAYLAND_DISPLAY
-export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$work/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+begin_wayland_checks  # $work, cleaned up with Xvfb and sway on exit
+HOST_PID=
+trap '[ -z "$HOST_PID" ] || kill "$HOST_PID" 2>/dev/null; end_wayland_session' EXIT
+if [ -n "$wayland" ]; then
+  probe=$work/first_pixel_probe_wayland
+  xml=$here/wayland/wlr-screencopy-unstable-v1.xml
+  wayland-scanner client-header "$xml" "$work/wlr-screencopy-unstable-v1-client-protocol.h"
+  wayland-scanner private-code "$xml" "$work/screencopy.c"
+  gcc -c -o "$work/screencopy.o" "$work/screencopy.c"
+  g++ -O2 -std=c++20 -I"$work" -o "$probe" "$here/wayland/first_pixel_probe_wayland.cpp" \
+    "$work/screencopy.o" -lwayland-client
+else
+  probe=$work/first_pixel_probe
+  g++ -O2 -std=c++20 -o "$probe" "$here/first_pixel_probe.cpp" -lxcb
+  unset WAYLAND_DISPLAY
+  export QT_QPA_PLATFORM=xcb
+fi
 
 declare -A results
 echo "first_frame: $(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(nproc) cores, load:$(uptime | sed 's/.*load average://')"
 for i in "${!binaries[@]}"; do echo "  #$((i + 1)) ${binaries[$i]}"; done
-echo "  ${host_window:+inside a host window, }${cold:+cold screen, }ms after exec: flag written / window mapped / first lit pixel"
+echo "  ${wayland:+on headless sway, }${host_window:+inside a host window, }${cold:+cold screen, }ms after exec: flag written / window mapped / first lit pixel"
 for size in "${size_list[@]}"; do
   width=${size%x*}
   for run in $(seq "$runs"); do
     for i in "${!binaries[@]}"; do
-      start_xvfb "$size" >/dev/null
+      if [ -n "$wayland" ]; then start_sway "$size"; else start_xvfb "$size" >/dev/null; fi
       export XDG_CONFIG_HOME=$work/config
       rm -rf "$XDG_CONFIG_HOME"
       mkdir -p "$XDG_CONFIG_HOME/ravelmoor"
@@ -87,15 +105,19 @@ for size in "${size_list[@]}"; do
         command=("${binaries[$i]}" -window-id "$(cat "$work/host")")
         watch=(--watch "$(cat "$work/host")")
       fi
-      sleep 0.3  # the machine settles after starting Xvfb
-      line=$("$probe" ${cold:+--cold} --flag "$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI" "${watch[@]}" \
-        $((width / 2)) 100 "${command[@]}" 2>"$work/probe.log") || true
+      sleep 0.3  # the machine settles after starting the display
+      if [ -n "$wayland" ]; then
+        line=$("$probe" $((width / 2)) 100 "${command[@]}" 2>"$work/probe.log") || true
+      else
+        line=$("$probe" ${cold:+--cold} --flag "$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI" \
+          "${watch[@]}" $((width / 2)) 100 "${command[@]}" 2>"$work/probe.log") || true
+      fi
       read -r _ flag map pixel <<<"${line:-pixel -1 -1 -1}"
       [ "$pixel" != -1.0 ] || sed 's/^/    /' "$work/probe.log" >&2
       printf '  #%d %-9s run %d: %8s %8s %8s\n' $((i + 1)) "$size" "$run" "$flag" "$map" "$pixel"
       results[$i,$size]+="$pixel "
       [ -z "$HOST_PID" ] || { kill "$HOST_PID" 2>/dev/null; wait "$HOST_PID" 2>/dev/null || true; HOST_PID=; }
-      stop_xvfb
+      if [ -n "$wayland" ]; then stop_sway; else stop_xvfb; fi
     done
   done
 done

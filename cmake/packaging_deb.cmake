@@ -103,6 +103,9 @@ is in the desktop's settings menu.]=])
 # The libraries come from the binary itself; the sound font is opened by
 # path only when MIDI music plays, and the caption font is found by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The audio libraries are loaded only when music plays, so the binary does
+# not name them and the scan cannot see them: they are named here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libsdl2-mixer-2.0-0 (>= 2.6), libsdl2-2.0-0, libfluidsynth3")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, fonts-liberation")
 # qt6-wayland: the set-up dialog on a Wayland session without Xwayland;
 # swayidle: what starts the show on idle on the wlroots compositors.

@@ -1,9 +1,6 @@
 #include "platform/qt/music_player.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <fcntl.h>
-#include <fluidsynth.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,6 +10,8 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+
+#include "platform/qt/audio_libraries.h"
 
 namespace ravelmoor::qt {
 namespace {
@@ -55,13 +54,14 @@ void SayOnce(int, const char* message, void*) {
 
 void SayNothing(int, const char*, void*) {}
 
-void QuietenSynthesizer() {
-    static const bool done = [] {
+void QuietenSynthesizer(const AudioLibraries& audio) {
+    if (!audio.setSynthesizerLog) return;
+    static const bool done = [&audio] {
         // Its warnings and errors are the ones worth a line; what it says
         // about its own start is of no use to the person looking at the show.
         for (int level = FLUID_PANIC; level < LAST_LOG_LEVEL; ++level) {
             const bool trouble = level == FLUID_PANIC || level == FLUID_ERR || level == FLUID_WARN;
-            fluid_set_log_function(level, trouble ? SayOnce : SayNothing, nullptr);
+            audio.setSynthesizerLog(level, trouble ? SayOnce : SayNothing, nullptr);
         }
         return true;
     }();
@@ -118,16 +118,16 @@ MusicFileKind IdentifyMusicFile(const std::string& path, const unsigned char* he
 SdlMusicPlayer::~SdlMusicPlayer() {
     Close();
     if (audioOpen_) {
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        audio_->closeAudio();
+        audio_->quit();
+        audio_->quitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
 void SdlMusicPlayer::Close() noexcept {
     if (music_) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(music_);
+        audio_->haltMusic();
+        audio_->freeMusic(music_);
         music_ = nullptr;
     }
 }
@@ -143,51 +143,59 @@ void SdlMusicPlayer::Open(const std::string& fileName) {
         ::close(fd);
         throw MusicError("The specified file cannot be played: " + fileName);
     }
+    if (!audio_) {
+        std::string error;
+        audio_ = AudioLibraries::Load(error);
+        if (!audio_) {
+            ::close(fd);
+            throw MusicError(error);
+        }
+    }
     std::FILE* file = ::fdopen(fd, "rb");
     if (!file) {
         ::close(fd);
         throw MusicError("Cannot open the music file " + fileName);
     }
-    SDL_RWops* source = SDL_RWFromFP(file, SDL_TRUE);
+    SDL_RWops* source = audio_->readerFromFile(file, SDL_TRUE);
     if (!source) {
         std::fclose(file);
-        throw MusicError(SDL_GetError());
+        throw MusicError(audio_->getError());
     }
     if (!audioOpen_) {
-        QuietenSynthesizer();
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0 ||
-            Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
-            const std::string error = SDL_GetError();
-            SDL_RWclose(source);
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        QuietenSynthesizer(*audio_);
+        if (audio_->initSubSystem(SDL_INIT_AUDIO) != 0 ||
+            audio_->openAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+            const std::string error = audio_->getError();
+            audio_->closeReader(source);
+            audio_->quitSubSystem(SDL_INIT_AUDIO);
             throw MusicError(error);
         }
         audioOpen_ = true;
-        if (std::filesystem::exists(kSoundFont)) Mix_SetSoundFonts(kSoundFont);
+        if (std::filesystem::exists(kSoundFont)) audio_->setSoundFonts(kSoundFont);
     }
     {
         const std::lock_guard lock(Messages().mutex);
         Messages().said = false;  // one line may be said about this file
     }
     // The same open file is read, so what was checked is what plays.
-    music_ = Mix_LoadMUSType_RW(source, kind == MusicFileKind::Midi ? MUS_MID : MUS_WAV,
-                                /*freesrc=*/SDL_TRUE);
-    if (!music_) throw MusicError(Mix_GetError());
+    music_ = audio_->loadMusic(source, kind == MusicFileKind::Midi ? MUS_MID : MUS_WAV,
+                               /*freesrc=*/SDL_TRUE);
+    if (!music_) throw MusicError(audio_->getError());
 }
 
 void SdlMusicPlayer::Play() {
     if (!music_) throw MusicError("No music open");
-    if (Mix_PausedMusic()) {
-        Mix_ResumeMusic();
+    if (audio_->pausedMusic()) {
+        audio_->resumeMusic();
         return;
     }
     // Starting the music always begins at its start, which is the rewind a
     // medium that has played to its end needs.
-    Mix_PlayMusic(music_, 1);
+    audio_->playMusic(music_, 1);
 }
 
 bool SdlMusicPlayer::Stopped() noexcept {
-    return music_ != nullptr && !Mix_PausedMusic() && !Mix_PlayingMusic();
+    return music_ != nullptr && !audio_->pausedMusic() && !audio_->playingMusic();
 }
 
 }  // namespace ravelmoor::qt

@@ -8,9 +8,12 @@ typedef struct _Mix_Music Mix_Music;
 
 namespace ravelmoor::qt {
 
+struct AudioLibraries;
+
 // Background music through SDL2_mixer's audio subsystem: WAV directly,
-// MIDI through FluidSynth with Debian's General MIDI sound font. The audio
-// device is opened with the first file and kept until the player goes.
+// MIDI through FluidSynth with Debian's General MIDI sound font. The
+// libraries are loaded and the audio device opened with the first file,
+// and kept until the player goes.
 class SdlMusicPlayer : public MusicPlayer {
 public:
     SdlMusicPlayer() = default;
@@ -24,6 +27,7 @@ public:
     void Close() noexcept override;
 
 private:
+    const AudioLibraries* audio_ = nullptr;
     Mix_Music* music_ = nullptr;
     bool audioOpen_ = false;
 };
