@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace ravelmoor::qt {
 namespace {
@@ -66,12 +67,38 @@ void PainterTextCanvas::SetFontColour(ColourRef colour) {
 
 PainterTextCanvas::Line& PainterTextCanvas::Lookup(std::string_view text) {
     if (!metrics_) metrics_.emplace(font_);
-    const std::string key(text);
-    if (auto found = lines_.find(key); found != lines_.end()) return found->second;
+    if (auto found = lines_.find(text); found != lines_.end()) return found->second;
     if (lines_.size() >= kMaxCachedLines) lines_.clear();
     Line line;
     line.width = metrics_->horizontalAdvance(Latin1(text));
-    return lines_.emplace(key, std::move(line)).first->second;
+    return lines_.emplace(std::string(text), std::move(line)).first->second;
+}
+
+bool PainterTextCanvas::BlackUnder(const QRect& area) const {
+    // Outside what the frame has drawn so far, a surface cleared for the
+    // frame is black.
+    if (!surface_ || surface_->AnythingAnywhere()) return false;
+    for (const PixelRect& r : surface_->Drawn()) {
+        if (area.intersects(QRect(r.left, r.top, r.width, r.height))) return false;
+    }
+    return QRect(0, 0, surface_->Width(), surface_->Height()).contains(area);
+}
+
+void PainterTextCanvas::CopyOverBlack(Line& line, const QRect& area) {
+    if (line.overBlack.isNull() || line.overBlackColour != colour_) {
+        line.overBlack = QImage(area.size(), QImage::Format_RGB32);
+        line.overBlack.fill(kBlackPixel);
+        QPainter painter(&line.overBlack);
+        painter.setFont(font_);
+        painter.setPen(colour_);
+        painter.drawStaticText(-line.area.left(), -line.area.top(), *line.text);
+        line.overBlackColour = colour_;
+    }
+    const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * sizeof(Pixel);
+    for (int y = 0; y < area.height(); ++y) {
+        std::memcpy(surface_->Row(area.top() + y) + area.left(), line.overBlack.constScanLine(y),
+                    rowBytes);
+    }
 }
 
 int PainterTextCanvas::TextWidth(std::string_view text) { return Lookup(text).width; }
@@ -92,10 +119,17 @@ void PainterTextCanvas::TextOutAt(int x, int y, std::string_view text) {
         line.text->prepare(QTransform(), font_);
         // Glyphs can overhang their advance a little; the area says so.
         const QRect bounds = metrics_->boundingRect(s).translated(0, metrics_->ascent());
-        line.area = bounds.united(QRect(0, 0, line.width, metrics_->height())).adjusted(-2, -2, 2, 2);
+        line.area =
+            bounds.united(QRect(0, 0, line.width, metrics_->height())).adjusted(-2, -2, 2, 2);
     }
-    painter_.drawStaticText(x, y, *line.text);
     const QRect area = line.area.translated(x, y);
+    // A caption stands on black, mostly in one colour for many frames: the
+    // line is drawn once for each colour and copied after that.
+    if (brushClear_ && BlackUnder(area)) {
+        CopyOverBlack(line, area);
+    } else {
+        painter_.drawStaticText(x, y, *line.text);
+    }
     surface_->NoteDrawn(area.x(), area.y(), area.width(), area.height());
 }
 

@@ -40,10 +40,24 @@ private:
         int width = 0;
         std::optional<QStaticText> text;  // laid out when first drawn
         QRect area;                       // where it draws, relative to its top-left
+        // The line drawn over black in one colour, the area's size: over a
+        // black part of the frame, copying it gives the pixels drawing gives.
+        QImage overBlack;
+        QColor overBlackColour;
+    };
+    // Finds strings without making one: the caption asks for every prefix
+    // of every line, every frame.
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view text) const {
+            return std::hash<std::string_view>{}(text);
+        }
     };
     Line& Lookup(std::string_view text);
+    bool BlackUnder(const QRect& area) const;
+    void CopyOverBlack(Line& line, const QRect& area);
 
-    std::unordered_map<std::string, Line> lines_;
+    std::unordered_map<std::string, Line, StringHash, std::equal_to<>> lines_;
     Surface* surface_ = nullptr;
     QImage image_;
     QPainter painter_;
