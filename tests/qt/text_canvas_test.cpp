@@ -1,5 +1,6 @@
-// The caption's text canvas: a line over black is drawn once per colour and
-// copied after that, which must give the very pixels drawing gives.
+// The caption's text canvas: a line over black is drawn while its colour
+// changes and copied once the colour holds, which must give the very pixels
+// drawing gives.
 #include "platform/qt/text_canvas.h"
 
 #include <gtest/gtest.h>
@@ -48,8 +49,10 @@ TEST(PainterTextCanvas, ALineCopiedOverBlackHasTheDrawnPixels) {
         {{10, 30, "\"...sunset threw into strange relief", dim}},
         {{10, 30, "\"...sunset threw into strange relief", gold},  // a new colour: drawn again
          {10, 52, "the ghost-like clouds which amongst", gold}},
-        {{333, 101, "\"...sunset threw into strange relief", gold},  // the same, elsewhere
+        {{333, 101, "\"...sunset threw into strange relief", gold},  // the colour holds: copied
          {333, 123, "the ghost-like clouds which amongst", gold}},
+        {{7, 150, "\"...sunset threw into strange relief", gold},  // the same copy, elsewhere
+         {7, 172, "the ghost-like clouds which amongst", dim}},  // drawn in the old colour
     };
     PainterTextCanvas cached;
     for (const auto& lines : frames) {

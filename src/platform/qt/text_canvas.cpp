@@ -17,14 +17,19 @@ QString Latin1(std::string_view text) {
 
 }  // namespace
 
-void PainterTextCanvas::Begin(Surface& surface) {
-    surface_ = &surface;
-    image_ = QImage(reinterpret_cast<uchar*>(surface.Pixels()), surface.Width(), surface.Height(),
-                    static_cast<qsizetype>(surface.StridePixels()) * 4, QImage::Format_RGB32);
-    painter_.begin(&image_);
-    painter_.setFont(font_);
-    painter_.setPen(colour_);
-    painter_.setBackgroundMode(brushClear_ ? Qt::TransparentMode : Qt::OpaqueMode);
+void PainterTextCanvas::Begin(Surface& surface) { surface_ = &surface; }
+
+QPainter& PainterTextCanvas::Painter() {
+    if (!painter_.isActive()) {
+        image_ = QImage(reinterpret_cast<uchar*>(surface_->Pixels()), surface_->Width(),
+                        surface_->Height(), static_cast<qsizetype>(surface_->StridePixels()) * 4,
+                        QImage::Format_RGB32);
+        painter_.begin(&image_);
+        painter_.setFont(font_);
+        painter_.setPen(colour_);
+        painter_.setBackgroundMode(brushClear_ ? Qt::TransparentMode : Qt::OpaqueMode);
+    }
+    return painter_;
 }
 
 void PainterTextCanvas::End() {
@@ -84,8 +89,11 @@ bool PainterTextCanvas::BlackUnder(const QRect& area) const {
     return QRect(0, 0, surface_->Width(), surface_->Height()).contains(area);
 }
 
-void PainterTextCanvas::CopyOverBlack(Line& line, const QRect& area) {
+bool PainterTextCanvas::CopyOverBlack(Line& line, const QRect& area) {
     if (line.overBlack.isNull() || line.overBlackColour != colour_) {
+        const bool sameColourAgain = line.lastColour == colour_;
+        line.lastColour = colour_;
+        if (!sameColourAgain) return false;
         line.overBlack = QImage(area.size(), QImage::Format_RGB32);
         line.overBlack.fill(kBlackPixel);
         QPainter painter(&line.overBlack);
@@ -99,6 +107,7 @@ void PainterTextCanvas::CopyOverBlack(Line& line, const QRect& area) {
         std::memcpy(surface_->Row(area.top() + y) + area.left(), line.overBlack.constScanLine(y),
                     rowBytes);
     }
+    return true;
 }
 
 int PainterTextCanvas::TextWidth(std::string_view text) { return Lookup(text).width; }
@@ -109,7 +118,7 @@ int PainterTextCanvas::TextHeight(std::string_view) {
 }
 
 void PainterTextCanvas::TextOutAt(int x, int y, std::string_view text) {
-    if (!painter_.isActive() || text.empty()) return;
+    if (!surface_ || surface_->IsEmpty() || text.empty()) return;
     Line& line = Lookup(text);
     if (!line.text) {
         const QString s = Latin1(text);
@@ -125,10 +134,8 @@ void PainterTextCanvas::TextOutAt(int x, int y, std::string_view text) {
     const QRect area = line.area.translated(x, y);
     // A caption stands on black, mostly in one colour for many frames: the
     // line is drawn once for each colour and copied after that.
-    if (brushClear_ && BlackUnder(area)) {
-        CopyOverBlack(line, area);
-    } else {
-        painter_.drawStaticText(x, y, *line.text);
+    if (!(brushClear_ && BlackUnder(area) && CopyOverBlack(line, area))) {
+        Painter().drawStaticText(x, y, *line.text);
     }
     surface_->NoteDrawn(area.x(), area.y(), area.width(), area.height());
 }

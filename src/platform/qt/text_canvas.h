@@ -42,8 +42,12 @@ private:
         QRect area;                       // where it draws, relative to its top-left
         // The line drawn over black in one colour, the area's size: over a
         // black part of the frame, copying it gives the pixels drawing gives.
+        // It is made when the line is drawn in the colour it was last drawn
+        // in: a caption fading in changes colour every frame, and holds it
+        // for many after.
         QImage overBlack;
         QColor overBlackColour;
+        QColor lastColour;
     };
     // Finds strings without making one: the caption asks for every prefix
     // of every line, every frame.
@@ -55,7 +59,11 @@ private:
     };
     Line& Lookup(std::string_view text);
     bool BlackUnder(const QRect& area) const;
-    void CopyOverBlack(Line& line, const QRect& area);
+    // Whether the line is copied rather than drawn.
+    bool CopyOverBlack(Line& line, const QRect& area);
+    // The painter on the surface, begun at the first drawing of the frame:
+    // a frame whose lines are all copied needs none.
+    QPainter& Painter();
 
     std::unordered_map<std::string, Line, StringHash, std::equal_to<>> lines_;
     Surface* surface_ = nullptr;
