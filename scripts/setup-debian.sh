@@ -12,7 +12,7 @@ packages=(
   # the picture generator, whose output the tests compare with assets/
   python3 python3-numpy python3-pil
   # the Linux program: window, dialogs, text, music, previews
-  qt6-base-dev libxcb1-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libwebp-dev
+  qt6-base-dev libxcb1-dev libxcb-shm0-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libwebp-dev
   # the full-screen show on Wayland: the client library and the protocols
   libwayland-dev wayland-protocols
   fonts-liberation fonts-dejavu-core timgm6mb-soundfont

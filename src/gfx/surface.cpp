@@ -41,6 +41,12 @@ Surface Surface::View(Pixel* pixels, int width, int height, int stridePixels) {
     return s;
 }
 
+Surface Surface::ViewOfZeros(Pixel* pixels, int width, int height, int stridePixels) {
+    Surface s = View(pixels, width, height, stridePixels);
+    s.untouchedZeros_ = true;
+    return s;
+}
+
 Surface::Surface(Surface&& other) noexcept { *this = std::move(other); }
 
 Surface& Surface::operator=(Surface&& other) noexcept {

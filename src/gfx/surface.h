@@ -37,6 +37,10 @@ public:
     // are 0, not kBlackPixel, which is why the headless renderer, whose
     // frames are read as images, keeps the black-filled kind.
     static Surface ForScreen(int width, int height);
+    // A view of memory the platform hands over zeroed (shared with a display
+    // server, say), taken as a ForScreen surface: untouched zeros, shown
+    // black.
+    static Surface ViewOfZeros(Pixel* pixels, int width, int height, int stridePixels);
 
     Surface(Surface&&) noexcept;
     Surface& operator=(Surface&&) noexcept;

@@ -1,5 +1,6 @@
 #include "platform/qt/saver_window.h"
 
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -143,11 +144,20 @@ void SaverWindow::MakeSurface() {
     // window may still show the old one's pictures anywhere. The first
     // needs only its own pictures where the window is black already.
     repaintWhole_ = !surface_.IsEmpty() || !serverPaintsBlack_;
-    surface_ = Surface::ForScreen(s.width(), s.height());
-    surfaceImage_ = QImage(reinterpret_cast<const uchar*>(surface_.Pixels()), s.width(), s.height(),
-                           static_cast<qsizetype>(s.width()) * 4, QImage::Format_RGB32);
+    surface_ = Surface();
+    surfaceImage_ = QImage();
+    shmPresenter_.reset();
+    if (serverPaintsBlack_) shmPresenter_ = X11ShmPresenter::ForWindow(*this, s.width(), s.height());
+    if (shmPresenter_) {
+        surface_ = Surface::ViewOfZeros(shmPresenter_->Pixels(), s.width(), s.height(), s.width());
+    } else {
+        surface_ = Surface::ForScreen(s.width(), s.height());
+        surfaceImage_ = QImage(reinterpret_cast<const uchar*>(surface_.Pixels()), s.width(),
+                               s.height(), static_cast<qsizetype>(s.width()) * 4,
+                               QImage::Format_RGB32);
+        backingStore_.resize(size());
+    }
     surfaceRatio_ = ratio;
-    backingStore_.resize(size());
     // Points are taken at the screen's real density, so the caption keeps
     // its size in points on a dense screen, as the pictures keep theirs in
     // pixels.
@@ -180,6 +190,7 @@ void SaverWindow::Tick() {
     }
     session_.SkipUnchangedTicks(schedule_.TakeSleptTicks());
     if (CanDraw()) {
+        if (shmPresenter_) shmPresenter_->WaitUntilRead();
         // An unchanged frame sends nothing, unless the window lost what it showed.
         if (session_.Tick(surface_, canvas_) || repaintAll_) Present();
     }
@@ -201,6 +212,12 @@ void SaverWindow::Present() {
     repaintWhole_ = false;
     presentedOnce_ = true;
     if (changed.isEmpty()) return;
+    if (shmPresenter_) {
+        std::vector<PixelRect> rects;
+        for (const QRect& r : changed) rects.push_back({r.x(), r.y(), r.width(), r.height()});
+        shmPresenter_->Present(rects);
+        return;
+    }
 
     // The whole window is announced: the X11 backing store loses paint
     // outside the announced region's first rectangles otherwise. Only the
@@ -235,6 +252,23 @@ void SaverWindow::FirstFrameNow() {
     timer_.stop();
     schedule_.Start(clock_.nsecsElapsed());
     Tick();
+}
+
+bool SaverWindow::event(QEvent* event) {
+    // Qt tells the accessibility bridge of every focus change, and the first
+    // word starts the bridge: a session-bus connection, and where there is
+    // no bus a bus daemon launched, in the middle of the show. The show has
+    // nothing to read out, so its focus changes go no further than the window.
+    switch (event->type()) {
+        case QEvent::FocusIn:
+            focusInEvent(static_cast<QFocusEvent*>(event));
+            return true;
+        case QEvent::FocusOut:
+            focusOutEvent(static_cast<QFocusEvent*>(event));
+            return true;
+        default:
+            return QWindow::event(event);
+    }
 }
 
 void SaverWindow::exposeEvent(QExposeEvent*) {

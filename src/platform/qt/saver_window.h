@@ -10,6 +10,7 @@
 
 #include "platform/qt/screen_covers.h"
 #include "platform/qt/text_canvas.h"
+#include "platform/qt/x11_shm_presenter.h"
 #include "saver/saver_session.h"
 #include "saver/tick_schedule.h"
 
@@ -39,6 +40,7 @@ public:
     void Finish();
 
 protected:
+    bool event(QEvent* event) override;
     void exposeEvent(QExposeEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -64,6 +66,9 @@ private:
     SaverSession& session_;
     std::unique_ptr<ScreenCovers> covers_;
     QBackingStore backingStore_;
+    // Frames go up through shared memory where the X server allows it
+    // (surface_ is then a view of that memory), else through the backing store.
+    std::unique_ptr<X11ShmPresenter> shmPresenter_;
     Surface surface_;
     QImage surfaceImage_;
     qreal surfaceRatio_ = 1.0;  // device pixels per logical pixel

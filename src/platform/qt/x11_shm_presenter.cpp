@@ -1,0 +1,167 @@
+#include "platform/qt/x11_shm_presenter.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
+#include <xcb/xcb.h>
+
+#include <QGuiApplication>
+#include <QWindow>
+#include <algorithm>
+#include <cstdlib>
+
+namespace ravelmoor::qt {
+namespace {
+
+xcb_connection_t* Connection(void* connection) {
+    return static_cast<xcb_connection_t*>(connection);
+}
+
+// Whether the server keeps a pixel of this window as the surface does:
+// 0x00RRGGBB in 32 bits, least significant byte first.
+bool HoldsSurfacePixels(xcb_connection_t* connection, xcb_window_t window) {
+    const xcb_setup_t* setup = xcb_get_setup(connection);
+    if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
+    const auto attributesAsked = xcb_get_window_attributes(connection, window);
+    const auto geometryAsked = xcb_get_geometry(connection, window);
+    xcb_get_window_attributes_reply_t* attributes =
+        xcb_get_window_attributes_reply(connection, attributesAsked, nullptr);
+    xcb_get_geometry_reply_t* geometry = xcb_get_geometry_reply(connection, geometryAsked, nullptr);
+    bool holds = false;
+    if (attributes && geometry && geometry->depth == 24) {
+        bool thirtyTwoBits = false;
+        for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f)) {
+            if (f.data->depth == 24) thirtyTwoBits = f.data->bits_per_pixel == 32;
+        }
+        for (auto s = xcb_setup_roots_iterator(setup); s.rem && !holds; xcb_screen_next(&s)) {
+            for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem && !holds;
+                 xcb_depth_next(&d)) {
+                for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+                    if (v.data->visual_id != attributes->visual) continue;
+                    holds = thirtyTwoBits && v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
+                            v.data->red_mask == 0xff0000 && v.data->green_mask == 0xff00 &&
+                            v.data->blue_mask == 0xff;
+                    break;
+                }
+            }
+        }
+    }
+    std::free(attributes);
+    std::free(geometry);
+    return holds;
+}
+
+}  // namespace
+
+struct X11ShmPresenter::Segment {
+    xcb_connection_t* connection = nullptr;
+    xcb_shm_seg_t id = 0;
+    void* memory = nullptr;
+
+    ~Segment() {
+        if (id) xcb_shm_detach(connection, id);
+        if (memory) shmdt(memory);
+        xcb_flush(connection);
+    }
+};
+
+std::unique_ptr<X11ShmPresenter> X11ShmPresenter::ForWindow(QWindow& window, int width,
+                                                            int height) {
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+    if (!connection || width <= 0 || height <= 0) return nullptr;
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
+    if (!shm || !shm->present) return nullptr;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    if (!HoldsSurfacePixels(connection, id)) return nullptr;
+
+    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+    if (shmId < 0) return nullptr;
+    auto segment = std::make_unique<Segment>();
+    segment->connection = connection;
+    void* memory = shmat(shmId, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        shmctl(shmId, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    segment->memory = memory;
+    // A server on another machine, or in another IPC namespace, cannot
+    // attach the memory: it says so here, once, and the show presents the
+    // ordinary way.
+    const xcb_shm_seg_t segmentId = xcb_generate_id(connection);
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_shm_attach_checked(connection, segmentId, static_cast<std::uint32_t>(shmId), 0));
+    // Marked for removal now that both sides hold it, so it goes with the
+    // program however the program ends.
+    shmctl(shmId, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        return nullptr;
+    }
+    segment->id = segmentId;
+    return std::unique_ptr<X11ShmPresenter>(
+        new X11ShmPresenter(connection, id, std::move(segment), width, height));
+}
+
+X11ShmPresenter::X11ShmPresenter(void* connection, std::uint32_t window,
+                                 std::unique_ptr<Segment> segment, int width, int height)
+    : connection_(connection),
+      window_(window),
+      segment_(std::move(segment)),
+      width_(width),
+      height_(height) {
+    xcb_connection_t* c = Connection(connection_);
+    gc_ = xcb_generate_id(c);
+    const std::uint32_t noExposures = 0;
+    xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+}
+
+Pixel* X11ShmPresenter::Pixels() const { return static_cast<Pixel*>(segment_->memory); }
+
+X11ShmPresenter::~X11ShmPresenter() {
+    // The server may still be reading: the segment goes only after it has.
+    WaitUntilRead();
+    xcb_free_gc(Connection(connection_), gc_);
+    segment_.reset();
+}
+
+void X11ShmPresenter::WaitUntilRead() {
+    if (readMark_ == 0) return;
+    xcb_connection_t* c = Connection(connection_);
+    xcb_get_input_focus_cookie_t cookie{readMark_};
+    readMark_ = 0;
+    std::free(xcb_get_input_focus_reply(c, cookie, nullptr));
+}
+
+void X11ShmPresenter::Present(const std::vector<PixelRect>& rects) {
+    xcb_connection_t* c = Connection(connection_);
+    const int width = width_;
+    const int height = height_;
+    bool sent = false;
+    for (const PixelRect& r : rects) {
+        const int left = std::max(0, r.left);
+        const int top = std::max(0, r.top);
+        const int right = std::min(width, r.left + r.width);
+        const int bottom = std::min(height, r.top + r.height);
+        if (right <= left || bottom <= top) continue;
+        xcb_shm_put_image(c, window_, gc_, static_cast<std::uint16_t>(width),
+                          static_cast<std::uint16_t>(height), static_cast<std::uint16_t>(left),
+                          static_cast<std::uint16_t>(top), static_cast<std::uint16_t>(right - left),
+                          static_cast<std::uint16_t>(bottom - top), static_cast<std::int16_t>(left),
+                          static_cast<std::int16_t>(top), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
+                          segment_->id, 0);
+        sent = true;
+    }
+    if (!sent) return;
+    // The reply to a request sent after the images says the server has
+    // read them; it is collected before the next frame is drawn, by which
+    // time it has long arrived, so no frame waits on a round trip. Requests
+    // are carried out in order, so an older mark says nothing more.
+    if (readMark_ != 0) xcb_discard_reply(c, readMark_);
+    readMark_ = xcb_get_input_focus(c).sequence;
+    xcb_flush(c);
+}
+
+}  // namespace ravelmoor::qt
