@@ -162,6 +162,14 @@ int Run(int argc, char** argv) {
                 compositor = wayland::DisplayConnection::Open(error);
                 if (!compositor) throw std::runtime_error(error);
                 app = OffscreenApplication(argc, argv);
+            } else if (wanted.show && !qEnvironmentVariableIsSet("QT_NO_GLIB")) {
+                // The show wants nothing GLib's main loop brings (GTK's
+                // dialogs and their like), and Qt's own loop does less at
+                // each of its sixty wakes a second. The variable is only
+                // read here, and no program the show starts inherits it.
+                qputenv("QT_NO_GLIB", "1");
+                app = std::make_unique<QApplication>(argc, argv);
+                qunsetenv("QT_NO_GLIB");
             } else {
                 app = std::make_unique<QApplication>(argc, argv);
             }
