@@ -80,9 +80,9 @@ void ExpectEveryMonitorCovered(const SaverWindow& saver) {
     EXPECT_TRUE(SameRect(show, RECT{0, 0, GetSystemMetrics(SM_CXSCREEN),
                                     GetSystemMetrics(SM_CYSCREEN)}));
     const std::vector<RECT> others = OtherMonitors();
-    ASSERT_EQ(saver.BlankWindows().size(), others.size());
+    ASSERT_EQ(saver.CoverWindows().size(), others.size());
     for (std::size_t i = 0; i < others.size(); ++i) {
-        const HWND blank = saver.BlankWindows()[i];
+        const HWND blank = saver.CoverWindows()[i];
         RECT place{};
         GetWindowRect(blank, &place);
         EXPECT_TRUE(SameRect(place, others[i])) << place.left << "," << place.top;
@@ -100,7 +100,7 @@ TEST_F(SaverWindows, TheShowCoversThePrimaryMonitorAndABlackTopmostWindowEachOth
 // they stood before.
 TEST_F(SaverWindows, ADisplayChangeLaysTheWindowsOutAgain) {
     SetWindowPos(saver_->Handle(), nullptr, 100, 50, 300, 200, SWP_NOZORDER | SWP_NOACTIVATE);
-    for (const HWND blank : saver_->BlankWindows()) {
+    for (const HWND blank : saver_->CoverWindows()) {
         SetWindowPos(blank, nullptr, 10, 10, 50, 50, SWP_NOZORDER | SWP_NOACTIVATE);
     }
     SendMessageW(saver_->Handle(), WM_DISPLAYCHANGE, 32,
@@ -121,7 +121,7 @@ TEST_F(SaverWindows, ANewDpiScalesTheCaptionAndKeepsTheWindowsInDevicePixels) {
 }
 
 TEST_F(SaverWindows, ThePointerIsHiddenOverEveryWindow) {
-    std::vector<HWND> windows = saver_->BlankWindows();
+    std::vector<HWND> windows = saver_->CoverWindows();
     windows.push_back(saver_->Handle());
     for (const HWND window : windows) {
         SetCursor(LoadCursor(nullptr, IDC_ARROW));
@@ -145,13 +145,25 @@ TEST_F(SaverWindows, HidingTheWindowsBringsThePointerBack) {
     EXPECT_TRUE(after.flags & CURSOR_SHOWING);
 }
 
+// The black windows made afresh for a display change while an error box
+// stands over the hidden show stay hidden with it.
+TEST_F(SaverWindows, ADisplayChangeAfterHidingKeepsTheWindowsHidden) {
+    if (saver_->CoverWindows().empty()) GTEST_SKIP() << "one monitor only";
+    saver_->Hide();
+    SendMessageW(saver_->Handle(), WM_DISPLAYCHANGE, 32,
+                 MAKELPARAM(GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)));
+    EXPECT_EQ(saver_->CoverWindows().size(), OtherMonitors().size());
+    for (const HWND cover : saver_->CoverWindows()) EXPECT_FALSE(IsWindowVisible(cover));
+    EXPECT_FALSE(IsWindowVisible(saver_->Handle()));
+}
+
 // Positions over a black window count in the show window's coordinates:
 // a move over the show that is vertical from the first position seen over
 // the black window keeps the show, a diagonal one over the black window
 // ends it.
 TEST_F(SaverWindows, TheMouseRuleTakesPositionsOverTheBlackWindowsInTheShowsCoordinates) {
-    if (saver_->BlankWindows().empty()) GTEST_SKIP() << "one monitor only";
-    const HWND blank = saver_->BlankWindows().front();
+    if (saver_->CoverWindows().empty()) GTEST_SKIP() << "one monitor only";
+    const HWND blank = saver_->CoverWindows().front();
     POINT first{10, 10};
     SendMessageW(blank, WM_MOUSEMOVE, 0, MAKELPARAM(first.x, first.y));
     MapWindowPoints(blank, saver_->Handle(), &first, 1);
@@ -164,11 +176,11 @@ TEST_F(SaverWindows, TheMouseRuleTakesPositionsOverTheBlackWindowsInTheShowsCoor
 }
 
 TEST_F(SaverWindows, AKeyOrACloseRequestToABlackWindowEndsTheShow) {
-    if (saver_->BlankWindows().empty()) GTEST_SKIP() << "one monitor only";
+    if (saver_->CoverWindows().empty()) GTEST_SKIP() << "one monitor only";
     for (const UINT message : {static_cast<UINT>(WM_KEYDOWN), static_cast<UINT>(WM_CLOSE)}) {
         Stop();
         Start();
-        SendMessageW(saver_->BlankWindows().back(), message, 'A', 0);
+        SendMessageW(saver_->CoverWindows().back(), message, 'A', 0);
         EXPECT_TRUE(saver_->Closed()) << message;
     }
 }

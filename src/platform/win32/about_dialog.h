@@ -9,7 +9,8 @@
 
 #include "dialogs/dialog_layout.h"
 #include "dialogs/scaled_layout.h"
-#include "platform/win32/dialog_look.h"
+#include "platform/win32/control_builder.h"
+#include "platform/win32/dialog_window.h"
 #include "platform/win32/hyperlink_label.h"
 
 namespace ravelmoor::win32 {

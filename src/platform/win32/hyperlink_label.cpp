@@ -1,10 +1,12 @@
 #include "platform/win32/hyperlink_label.h"
 
+// The static control's class name and the shell need the types windows.h declares.
+#include <commctrl.h>
 #include <shellapi.h>
 
 #include <exception>
 
-#include "platform/win32/dialog_look.h"
+#include "platform/win32/message_boxes.h"
 #include "platform/win32/wide_text.h"
 
 namespace ravelmoor::win32 {

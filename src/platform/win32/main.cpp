@@ -13,7 +13,8 @@
 #include <vector>
 
 #include "app/program_entry.h"
-#include "platform/win32/dialog_look.h"
+#include "platform/win32/dialog_window.h"
+#include "platform/win32/message_boxes.h"
 #include "platform/win32/music_player.h"
 #include "platform/win32/saver_window.h"
 #include "platform/win32/settings_folder.h"

@@ -11,23 +11,22 @@ namespace ravelmoor::win32 {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"RavelmoorSaverWindow";
-constexpr wchar_t kBlankWindowClass[] = L"RavelmoorBlankWindow";
 constexpr wchar_t kWindowTitle[] = L"Ravelmoor";
 
-// Neither class has a pointer of its own, so none shows over the windows.
-ATOM RegisterSaverClass(HINSTANCE instance, const wchar_t* name, UINT style, WNDPROC procedure) {
+// No pointer of its own, so none shows over the window. One device context
+// is kept for the window's life: each frame's present uses it without
+// asking for one.
+bool RegisterSaverClass(HINSTANCE instance, WNDPROC procedure) {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof(wc);
-    wc.style = style;
+    wc.style = CS_OWNDC;
     wc.lpfnWndProc = procedure;
     wc.hInstance = instance;
     wc.hCursor = nullptr;
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = name;
+    wc.lpszClassName = kWindowClass;
     wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    const ATOM atom = RegisterClassExW(&wc);
-    if (!atom && GetLastError() == ERROR_CLASS_ALREADY_EXISTS) return 1;
-    return atom;
+    return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
 }
 
 ScreenGeometry GeometryFor(int clientWidth, int clientHeight) {
@@ -45,24 +44,6 @@ RECT PrimaryMonitorRect() {
     return RECT{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
 }
 
-// The rectangles of every monitor but the primary one, which may lie left
-// of or above it, at negative coordinates.
-std::vector<RECT> OtherMonitorRects() {
-    std::vector<RECT> rects;
-    EnumDisplayMonitors(
-        nullptr, nullptr,
-        [](HMONITOR monitor, HDC, LPRECT, LPARAM data) -> BOOL {
-            MONITORINFO info{};
-            info.cbSize = sizeof info;
-            if (GetMonitorInfoW(monitor, &info) && !(info.dwFlags & MONITORINFOF_PRIMARY)) {
-                reinterpret_cast<std::vector<RECT>*>(data)->push_back(info.rcMonitor);
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&rects));
-    return rects;
-}
-
 }  // namespace
 
 SaverWindow::SaverWindow(HINSTANCE instance, SessionFactory makeSession)
@@ -70,10 +51,7 @@ SaverWindow::SaverWindow(HINSTANCE instance, SessionFactory makeSession)
       makeSession_(std::move(makeSession)),
       pacer_(DisplayRefreshHz()) {
     canvas_.SetTarget(&dib_);
-    // One device context kept for the show window's life: each frame's
-    // present uses it without asking for one.
-    if (!RegisterSaverClass(instance, kWindowClass, CS_OWNDC, &SaverWindow::WindowProc) ||
-        !RegisterSaverClass(instance, kBlankWindowClass, 0, &SaverWindow::BlankWindowProc)) {
+    if (!RegisterSaverClass(instance, &SaverWindow::WindowProc)) {
         throw std::runtime_error("Unable to register the saver's window class");
     }
     const RECT primary = PrimaryMonitorRect();
@@ -96,14 +74,14 @@ SaverWindow::SaverWindow(HINSTANCE instance, SessionFactory makeSession)
         ShowPointer();
         RethrowPendingError();
     }
-    MakeBlankWindows();
+    MakeCovers();
     // The show needs the keyboard: the window becomes the active one.
     SetForegroundWindow(window_);
     SetFocus(window_);
 }
 
 SaverWindow::~SaverWindow() {
-    DestroyBlankWindows();
+    covers_.reset();
     if (window_) {
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
@@ -140,76 +118,23 @@ LRESULT CALLBACK SaverWindow::WindowProc(HWND window, UINT message, WPARAM wPara
     }
 }
 
-// The black windows are owned by the show window, so they stay out of the
-// taskbar and go with it; they never take the activation from it, so the
-// keys keep going to the show.
-void SaverWindow::MakeBlankWindows() {
-    for (const RECT& r : OtherMonitorRects()) {
-        const HWND blank = CreateWindowExW(
-            WS_EX_TOPMOST | WS_EX_TOOLWINDOW | WS_EX_NOACTIVATE, kBlankWindowClass, L"",
-            WS_POPUP, r.left, r.top, r.right - r.left, r.bottom - r.top, window_, nullptr,
-            instance_, nullptr);
-        if (!blank) continue;  // a monitor left showing the desktop is no reason to stop
-        SetWindowLongPtrW(blank, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        ShowWindow(blank, closed_ ? SW_HIDE : SW_SHOWNOACTIVATE);
-        blanks_.push_back(blank);
-    }
-}
-
-void SaverWindow::DestroyBlankWindows() {
-    for (const HWND blank : blanks_) {
-        SetWindowLongPtrW(blank, GWLP_USERDATA, 0);
-        DestroyWindow(blank);
-    }
-    blanks_.clear();
+// Input over the covers is input to the show.
+void SaverWindow::MakeCovers() {
+    ScreenCovers::Input input;
+    input.closeRequested = [this] { Close(); };
+    input.mouseMoved = [this](POINT at) {
+        if (session_ && session_->MouseMoved(at.x, at.y)) Close();
+    };
+    covers_ = std::make_unique<ScreenCovers>(instance_, window_, std::move(input));
 }
 
 // The monitors changed: the show covers the primary one again, in its new
-// size, and a black window covers each of the others as they are now.
+// size, and the covers go over the others as they are now.
 void SaverWindow::LayOut() {
     const RECT primary = PrimaryMonitorRect();
     SetWindowPos(window_, HWND_TOPMOST, primary.left, primary.top, primary.right - primary.left,
                  primary.bottom - primary.top, SWP_NOACTIVATE);
-    DestroyBlankWindows();
-    MakeBlankWindows();
-}
-
-LRESULT CALLBACK SaverWindow::BlankWindowProc(HWND window, UINT message, WPARAM wParam,
-                                              LPARAM lParam) {
-    auto* self = reinterpret_cast<SaverWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(window, message, wParam, lParam);
-    return self->OnBlankMessage(window, message, wParam, lParam);
-}
-
-LRESULT SaverWindow::OnBlankMessage(HWND blank, UINT message, WPARAM wParam, LPARAM lParam) {
-    switch (message) {
-    case WM_SETCURSOR:
-        SetCursor(nullptr);
-        return TRUE;
-
-    case WM_MOUSEACTIVATE:
-        return MA_NOACTIVATE;
-
-    case WM_KEYDOWN:
-    case WM_SYSKEYDOWN:
-    case WM_CLOSE:
-        Close();
-        return 0;
-
-    case WM_MOUSEMOVE:
-        if (session_) {
-            // One mouse rule for all the windows: positions in the show
-            // window's client coordinates, which are negative left of it.
-            POINT at{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
-            MapWindowPoints(blank, window_, &at, 1);
-            if (session_->MouseMoved(at.x, at.y)) Close();
-        }
-        return 0;
-
-    default:
-        break;
-    }
-    return DefWindowProcW(blank, message, wParam, lParam);
+    if (covers_) covers_->Follow();
 }
 
 void SaverWindow::RethrowPendingError() {
@@ -359,7 +284,7 @@ void SaverWindow::Close() {
 }
 
 void SaverWindow::Hide() {
-    for (const HWND blank : blanks_) ShowWindow(blank, SW_HIDE);
+    if (covers_) covers_->Hide();
     if (window_) ShowWindow(window_, SW_HIDE);
     // Whatever comes after the show (an error box) needs the pointer.
     ShowPointer();

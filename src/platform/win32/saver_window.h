@@ -12,14 +12,15 @@
 
 #include "platform/win32/dib_surface.h"
 #include "platform/win32/frame_pacer.h"
+#include "platform/win32/screen_covers.h"
 #include "platform/win32/text_canvas.h"
 #include "saver/saver_session.h"
 
 namespace ravelmoor::win32 {
 
 // The show's full-screen window on Win32: a black, topmost pop-up over the
-// primary monitor with the pointer hidden, and a plain black one over each
-// other monitor. It draws each frame into a DIB section through the core,
+// primary monitor with the pointer hidden, and the screen covers over the
+// other monitors. It draws each frame into a DIB section through the core,
 // sends the screen only what changed, runs only while the program is
 // active, and closes on any key or a real mouse movement over any of its
 // windows.
@@ -38,7 +39,7 @@ public:
 
     HWND Handle() const { return window_; }
     // The black windows over the monitors other than the primary one.
-    const std::vector<HWND>& BlankWindows() const { return blanks_; }
+    const std::vector<HWND>& CoverWindows() const { return covers_->Windows(); }
 
     // Closing ends the message loop; the window stays until destroyed.
     void Close();
@@ -76,12 +77,8 @@ public:
 
 private:
     static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT CALLBACK BlankWindowProc(HWND window, UINT message, WPARAM wParam,
-                                            LPARAM lParam);
-    LRESULT OnBlankMessage(HWND blank, UINT message, WPARAM wParam, LPARAM lParam);
     void LayOut();
-    void MakeBlankWindows();
-    void DestroyBlankWindows();
+    void MakeCovers();
     LRESULT OnMessage(UINT message, WPARAM wParam, LPARAM lParam);
     void OnCreate(const CREATESTRUCTW& create);
     void MakeSurface(int width, int height);
@@ -91,7 +88,7 @@ private:
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
-    std::vector<HWND> blanks_;
+    std::unique_ptr<ScreenCovers> covers_;
     SessionFactory makeSession_;
 
     std::unique_ptr<SaverSession> session_;

@@ -15,7 +15,8 @@
 #include "dialogs/dialog_layout.h"
 #include "dialogs/scaled_layout.h"
 #include "dialogs/setup_logic.h"
-#include "platform/win32/dialog_look.h"
+#include "platform/win32/control_builder.h"
+#include "platform/win32/dialog_window.h"
 #include "platform/win32/setup_folders.h"
 
 namespace ravelmoor::win32 {
