@@ -55,13 +55,18 @@ bool HoldsSurfacePixels(xcb_connection_t* connection, xcb_window_t window) {
 
 struct X11ShmPresenter::Segment {
     xcb_connection_t* connection = nullptr;
+    bool ownConnection = false;
     xcb_shm_seg_t id = 0;
     void* memory = nullptr;
 
     ~Segment() {
         if (id) xcb_shm_detach(connection, id);
         if (memory) shmdt(memory);
-        xcb_flush(connection);
+        if (ownConnection) {
+            xcb_disconnect(connection);
+        } else if (connection) {
+            xcb_flush(connection);
+        }
     }
 };
 
@@ -69,18 +74,33 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::ForWindow(QWindow& window, int
                                                             int height) {
     const auto* x11 =
         qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
-    if (!connection || width <= 0 || height <= 0) return nullptr;
+    xcb_connection_t* qtConnection = x11 ? x11->connection() : nullptr;
+    if (!qtConnection || width <= 0 || height <= 0) return nullptr;
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    // Asked on Qt's connection first, which also makes sure the server has
+    // made the window before another connection looks for it.
+    if (!HoldsSurfacePixels(qtConnection, id)) return nullptr;
+
+    auto segment = std::make_unique<Segment>();
+    // A connection of the show's own: the reply that says a frame was read
+    // then wakes only the show, where on Qt's it would also wake Qt's
+    // event reader every frame. Qt's serves where no second one can be
+    // made to the same server.
+    xcb_connection_t* own = xcb_connect(nullptr, nullptr);
+    if (!xcb_connection_has_error(own) && HoldsSurfacePixels(own, id)) {
+        segment->connection = own;
+        segment->ownConnection = true;
+    } else {
+        xcb_disconnect(own);
+        segment->connection = qtConnection;
+    }
+    xcb_connection_t* connection = segment->connection;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
     if (!shm || !shm->present) return nullptr;
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    if (!HoldsSurfacePixels(connection, id)) return nullptr;
 
     const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (shmId < 0) return nullptr;
-    auto segment = std::make_unique<Segment>();
-    segment->connection = connection;
     void* memory = shmat(shmId, nullptr, 0);
     if (memory == reinterpret_cast<void*>(-1)) {
         shmctl(shmId, IPC_RMID, nullptr);
@@ -133,6 +153,9 @@ void X11ShmPresenter::WaitUntilRead() {
     xcb_get_input_focus_cookie_t cookie{readMark_};
     readMark_ = 0;
     std::free(xcb_get_input_focus_reply(c, cookie, nullptr));
+    // Nothing is asked to send events here; only errors could come, say
+    // for a window the server has already destroyed, and they are of no use.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(c)) std::free(event);
 }
 
 void X11ShmPresenter::Present(const std::vector<PixelRect>& rects) {

@@ -44,7 +44,7 @@ private:
     X11ShmPresenter(void* connection, std::uint32_t window, std::unique_ptr<Segment> segment,
                     int width, int height);
 
-    void* connection_;  // Qt's xcb connection, which outlives the window
+    void* connection_;  // the segment's
     std::uint32_t window_;
     std::uint32_t gc_;
     std::unique_ptr<Segment> segment_;
