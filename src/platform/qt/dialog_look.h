@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <exception>
 
-#include "controls/font_styles.h"
+#include "dialogs/font_styles.h"
 #include "dialogs/dialog_layout.h"
 #include "gfx/colour.h"
 

@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "controls/font_styles.h"
+#include "dialogs/font_styles.h"
 #include "dialogs/dialog_layout.h"
 #include "gfx/picture.h"
 
