@@ -41,7 +41,7 @@ using qt::FullScreenGeometry;
 using qt::QuitSignals;
 using qt::SdlMusicPlayer;
 
-constexpr const char* kHelp =
+constexpr const char* kHelpBeforeHostOptions =
     "Usage: ravelmoor /s | /c\n"
     "       ravelmoor -root | -window-id ID [--speed N] [--music | --no-music]\n"
     "A slide-show screen saver: a castle on the moor in eight picture sets.\n"
@@ -56,16 +56,9 @@ constexpr const char* kHelp =
     "Only the first two characters of a switch count (/S, /screen, /c:1234).\n"
     "Without /s, /c or a host's window the program opens nothing and ends at once.\n"
     "\n"
-    "Inside a host's window (XScreenSaver, MATE and Xfce screensavers, xsecurelock):\n"
-    "  -root, --root            draw into the window named by XSCREENSAVER_WINDOW\n"
-    "                           (hex or decimal), or into the root window\n"
-    "  -window-id, --window-id ID\n"
-    "                           draw into the window ID (hex 0x... or decimal);\n"
-    "                           it wins over -root\n"
-    "  -speed, --speed N        the speed for this run (1 slow to 25 fast); the\n"
-    "                           settings file's SPEED otherwise\n"
-    "  -music, --music          play the settings file's music (FILE) in this run\n"
-    "  -no-music, --no-music    stay silent in this run\n"
+    "Inside a host's window (XScreenSaver, MATE and Xfce screensavers, xsecurelock):\n";
+// Then the host options, from their table (qt::HostOptionsHelp).
+constexpr const char* kHelpAfterHostOptions =
     "Without --music or --no-music a copy plays the music as the set-up dialog\n"
     "chose it (PLAY and FILE). Of the copies on one display (one per monitor, a\n"
     "preview) only one plays it. The show fills the window and follows its size,\n"
@@ -263,7 +256,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     for (const std::string_view arg : arguments) {
         if (arg == "--help") {
-            std::fputs(kHelp, stdout);
+            std::fputs(kHelpBeforeHostOptions, stdout);
+            std::fputs(qt::HostOptionsHelp().c_str(), stdout);
+            std::fputs(kHelpAfterHostOptions, stdout);
             return 0;
         }
         if (arg == "--version") {
