@@ -18,14 +18,13 @@
 #include "platform/posix/quit_signal_pipe.h"
 #include "platform/qt/embedded_entry.h"
 #include "platform/qt/host_options.h"
-#include "platform/qt/music_player.h"
 #include "platform/qt/quit_signals.h"
+#include "platform/qt/run_assembly.h"
 #include "platform/qt/runtime_folder.h"
 #include "platform/qt/saver_window.h"
 #include "platform/qt/setup_entry.h"
 #include "platform/wayland/display_connection.h"
 #include "platform/wayland/saver_window.h"
-#include "saver/built_in_content.h"
 #include "settings/settings_error.h"
 #include "settings/settings_file.h"
 
@@ -39,7 +38,6 @@ namespace {
 using qt::CreateSetupDialog;
 using qt::FullScreenGeometry;
 using qt::QuitSignals;
-using qt::SdlMusicPlayer;
 
 constexpr const char* kHelpBeforeHostOptions =
     "Usage: ravelmoor /s | /c\n"
@@ -72,10 +70,7 @@ constexpr const char* kHelpAfterHostOptions =
 // program's windows do, and are destroyed when the program ends.
 // Declared in the order they are needed, so they go in the reverse one.
 struct Windows {
-    ShowContent content;
-    ClockSeededRandom random;
-    std::unique_ptr<SdlMusicPlayer> music;
-    std::unique_ptr<SaverSession> session;
+    std::unique_ptr<ShowRun> run;
     // The show's window: one of the two, by the display system.
     std::unique_ptr<qt::SaverWindow> saver;
     std::unique_ptr<wayland::SaverWindow> waylandSaver;
@@ -91,8 +86,7 @@ struct Windows {
         saver.reset();
         if (waylandSaver) waylandSaver->Finish();
         waylandSaver.reset();
-        session.reset();
-        music.reset();  // closing the player ends the music
+        run.reset();  // the session, then the player, which ends the music
     }
 };
 
@@ -161,19 +155,15 @@ int Run(int argc, char** argv) {
         };
         platform.examineArguments = [&] { return ExamineArguments(argc, argv); };
         platform.createSaverWindow = [&] {
-            windows.content = LoadBuiltInContent();
-            windows.music = std::make_unique<SdlMusicPlayer>();
+            windows.run = qt::AssembleRun(settings, nullptr);
             if (compositor) {
-                windows.session = std::make_unique<SaverSession>(
-                    settings, windows.content, windows.music.get(), windows.random,
-                    wayland::ShowGeometry(*compositor));
+                SaverSession& session = windows.run->Start(wayland::ShowGeometry(*compositor));
                 windows.waylandSaver = std::make_unique<wayland::SaverWindow>(
-                    *compositor, *windows.session, wayland::ChosenShell(*compositor));
+                    *compositor, session, wayland::ChosenShell(*compositor));
             } else {
-                windows.session = std::make_unique<SaverSession>(
-                    settings, windows.content, windows.music.get(), windows.random,
-                    FullScreenGeometry(QGuiApplication::primaryScreen()));
-                windows.saver = std::make_unique<qt::SaverWindow>(*windows.session);
+                SaverSession& session =
+                    windows.run->Start(FullScreenGeometry(QGuiApplication::primaryScreen()));
+                windows.saver = std::make_unique<qt::SaverWindow>(session);
             }
             // Created first, the show is the main window.
             windows.showIsMain = true;
