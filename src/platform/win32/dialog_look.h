@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogs/font_styles.h"
 #include "dialogs/dialog_layout.h"
+#include "dialogs/font_styles.h"
 #include "gfx/picture.h"
 
 namespace ravelmoor::win32 {
