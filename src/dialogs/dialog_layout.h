@@ -4,8 +4,8 @@
 #include <span>
 #include <string_view>
 
-#include "controls/font_styles.h"
-#include "controls/hyperlink_rules.h"
+#include "dialogs/font_styles.h"
+#include "dialogs/hyperlink_rules.h"
 #include "gfx/colour.h"
 
 namespace ravelmoor::dialog_layout {
@@ -29,7 +29,7 @@ enum class ControlKind {
     CheckBox,
     TrackBar,   // horizontal, with a tick below it at every position
     Image,      // the program's logo at its own size at 96 DPI; the control takes its size
-    Hyperlink,  // a label that behaves as a link (controls/hyperlink_rules.h)
+    Hyperlink,  // a label that behaves as a link (dialogs/hyperlink_rules.h)
 };
 
 // What a control is for; its name, from RoleName, is the control's name on

@@ -29,52 +29,55 @@ SetupLogic::SetupLogic(std::filesystem::path settingsPath, std::function<void()>
       closeWindow_(std::move(closeWindow)),
       folderExists_(std::move(folderExists)) {}
 
-void SetupLogic::Load(SetupControls& controls) {
+void SetupLogic::Load(SetupValues& values) {
     settings_ = std::make_unique<SettingsFile>(settingsPath_);
-    controls.musicFileText = settings_->ReadString(names::kMusic, names::kFile, "");
+    values.musicFileText = settings_->ReadString(names::kMusic, names::kFile, "");
     // A named music file counts as wanted until PLAY says otherwise; the
     // show itself is stricter and plays only once PLAY reads true.
-    controls.playMusicTicked =
-        settings_->ReadBool(names::kMusic, names::kPlay, !controls.musicFileText.empty());
-    controls.speedPosition = ClampSpeedPosition(
+    values.playMusicTicked =
+        settings_->ReadBool(names::kMusic, names::kPlay, !values.musicFileText.empty());
+    values.speedPosition = ClampSpeedPosition(
         settings_->ReadInteger(names::kGraphics, names::kSpeed, names::kDefaultSpeed));
-    controls.playMusicEnabled = !controls.musicFileText.empty();
+    values.playMusicEnabled = !values.musicFileText.empty();
 }
 
-void SetupLogic::ChooseMusicFile(SetupControls& controls, const MusicPicker& pick) {
+void SetupLogic::ChooseMusicFile(SetupValues& values, const MusicPicker& pick) {
     if (!settings_) return;
     // The stored folder is only a fallback: a named file's own folder wins,
     // even when that folder has gone.
-    const std::string startFolder = controls.musicFileText.empty()
+    const std::string startFolder = values.musicFileText.empty()
                                         ? settings_->ReadString(names::kMusic, names::kPath, "")
-                                        : FolderPart(controls.musicFileText);
+                                        : FolderPart(values.musicFileText);
     if (!startFolder.empty() && folderExists_(startFolder)) initialFolder_ = startFolder;
 
     const std::optional<std::string> chosen = pick(initialFolder_);
-    if (!chosen) return;
+    // The window may have closed while the picker was open (a quit signal,
+    // the session's end): it has let its settings file go, and the choice
+    // goes with it.
+    if (!chosen || !settings_) return;
 
-    controls.musicFileText = *chosen;
-    if (controls.musicFileText.empty()) return;
-    controls.playMusicEnabled = true;
-    controls.playMusicTicked = true;
+    values.musicFileText = *chosen;
+    if (values.musicFileText.empty()) return;
+    values.playMusicEnabled = true;
+    values.playMusicTicked = true;
     // Written at once, so the next visit starts here even if this one ends
     // with Cancel.
-    settings_->WriteString(names::kMusic, names::kPath, FolderPart(controls.musicFileText));
+    settings_->WriteString(names::kMusic, names::kPath, FolderPart(values.musicFileText));
 }
 
-void SetupLogic::Clear(SetupControls& controls) {
-    controls.musicFileText.clear();
-    controls.playMusicTicked = false;
-    controls.playMusicEnabled = false;
+void SetupLogic::Clear(SetupValues& values) {
+    values.musicFileText.clear();
+    values.playMusicTicked = false;
+    values.playMusicEnabled = false;
 }
 
-void SetupLogic::Accept(const SetupControls& controls) {
+void SetupLogic::Accept(const SetupValues& values) {
     if (!settings_) return;
-    settings_->WriteString(names::kMusic, names::kFile, controls.musicFileText);
+    settings_->WriteString(names::kMusic, names::kFile, values.musicFileText);
     // Stored even while the box is disabled, so a tick without a file stays.
-    settings_->WriteBool(names::kMusic, names::kPlay, controls.playMusicTicked);
+    settings_->WriteBool(names::kMusic, names::kPlay, values.playMusicTicked);
     settings_->WriteInteger(names::kGraphics, names::kSpeed,
-                            ClampSpeedPosition(controls.speedPosition));
+                            ClampSpeedPosition(values.speedPosition));
     if (closeWindow_) closeWindow_();
 }
 

@@ -11,11 +11,11 @@
 
 namespace ravelmoor {
 
-// The set-up window's controls as far as the settings are concerned. A
-// platform copies its widgets into this before a handler runs and back
-// afterwards, so the rules below never touch a widget and the Windows and Qt
-// windows share them.
-struct SetupControls {
+// The values the set-up window's controls show, as far as the settings are
+// concerned. A platform copies them out of its controls before a handler
+// runs and back afterwards (RunSetupHandler), so the rules below never touch
+// a control and the Windows and Qt windows share them.
+struct SetupValues {
     std::string musicFileText;     // the text of the musicFileText box
     bool playMusicTicked = false;  // playMusicCheck's tick
     bool playMusicEnabled = true;  // whether playMusicCheck can be used
@@ -59,20 +59,20 @@ public:
     SetupLogic(std::filesystem::path settingsPath, std::function<void()> closeWindow,
                FolderExists folderExists = FolderExistsOnDisk);
 
-    // Opens the settings file and fills the controls from it. Runs once,
+    // Opens the settings file and fills the values from it. Runs once,
     // before the window is first shown.
-    void Load(SetupControls& controls);
+    void Load(SetupValues& values);
 
     // Chooses the picker's start folder, runs the picker and takes the
     // chosen file; its folder goes to MUSIC/PATH at once.
-    void ChooseMusicFile(SetupControls& controls, const MusicPicker& pick);
+    void ChooseMusicFile(SetupValues& values, const MusicPicker& pick);
 
     // Empties the file text and unticks and disables the play check box.
     // Nothing is written.
-    void Clear(SetupControls& controls);
+    void Clear(SetupValues& values);
 
     // Writes FILE, PLAY and SPEED, in that order, then closes the window.
-    void Accept(const SetupControls& controls);
+    void Accept(const SetupValues& values);
 
     // Closes the window; nothing is written.
     void Cancel();

@@ -84,7 +84,6 @@ public:
     PictureSetState State() const { return state_; }
     std::int32_t Alpha() const { return alpha_; }
     std::int32_t TextAlpha() const { return textAlpha_; }
-    std::int32_t HoldCount() const { return holdCount_; }
     std::int32_t ImageCount() const { return imageCount_; }
     std::int32_t Left() const { return left_; }
     std::int32_t Top() const { return top_; }

@@ -2,31 +2,28 @@
 
 #include <algorithm>
 
+#include "settings/profile_rules.h"
+
 namespace ravelmoor {
 namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string_view Trim(std::string_view s) {
-    auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r'; };
-    while (!s.empty() && blank(s.front())) s.remove_prefix(1);
-    while (!s.empty() && blank(s.back())) s.remove_suffix(1);
-    return s;
-}
-
 bool SameName(std::string_view a, std::string_view b) {
-    auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+    auto lower = [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // The section name of a header line, or nullopt for any other line.
 std::optional<std::string_view> SectionName(std::string_view line) {
-    line = Trim(line);
+    line = TrimProfileBlanks(line);
     if (line.empty() || line.front() != '[') return std::nullopt;
     line.remove_prefix(1);
     const auto close = line.find(']');
-    return Trim(line.substr(0, close));
+    return TrimProfileBlanks(line.substr(0, close));
 }
 
 bool IsComment(std::string_view trimmed) {
@@ -39,11 +36,12 @@ struct KeyValue {
 };
 
 std::optional<KeyValue> SplitKeyValue(std::string_view line) {
-    const std::string_view trimmed = Trim(line);
+    const std::string_view trimmed = TrimProfileBlanks(line);
     if (trimmed.empty() || IsComment(trimmed)) return std::nullopt;
     const auto equals = trimmed.find('=');
     if (equals == std::string_view::npos) return std::nullopt;
-    return KeyValue{Trim(trimmed.substr(0, equals)), Trim(trimmed.substr(equals + 1))};
+    return KeyValue{TrimProfileBlanks(trimmed.substr(0, equals)),
+                    TrimProfileBlanks(trimmed.substr(equals + 1))};
 }
 
 }  // namespace
@@ -82,7 +80,7 @@ std::optional<IniDocument::Range> IniDocument::FindSection(std::string_view sect
         if (!name || !SameName(*name, section)) continue;
         std::size_t end = i + 1;
         while (end < lines_.size() && !SectionName(lines_[end])) ++end;
-        return Range{i, i + 1, end};
+        return Range{i + 1, end};
     }
     return std::nullopt;
 }
@@ -121,7 +119,7 @@ void IniDocument::Set(std::string_view section, std::string_view key, std::strin
     // After the section's last non-blank line, so a blank line that parts it
     // from the next section stays where it is.
     std::size_t at = range->end;
-    while (at > range->begin && Trim(lines_[at - 1]).empty()) --at;
+    while (at > range->begin && TrimProfileBlanks(lines_[at - 1]).empty()) --at;
     lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(at), std::move(entry));
 }
 

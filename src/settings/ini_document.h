@@ -26,13 +26,9 @@ public:
     std::string Serialise() const;
 
 private:
-    struct Line {
-        std::string text;
-    };
     // Index range [begin, end) of the lines inside the first matching section
     // (after its header), or nullopt when it is absent.
     struct Range {
-        std::size_t header;
         std::size_t begin;
         std::size_t end;
     };

@@ -14,13 +14,13 @@ int HexDigit(char c) {
     return -1;
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (IsBlank(s.front()) || s.front() == '\r')) s.remove_prefix(1);
-    while (!s.empty() && (IsBlank(s.back()) || s.back() == '\r')) s.remove_suffix(1);
-    return s;
-}
-
 }  // namespace
+
+std::string_view TrimProfileBlanks(std::string_view text) {
+    while (!text.empty() && (IsBlank(text.front()) || text.front() == '\r')) text.remove_prefix(1);
+    while (!text.empty() && (IsBlank(text.back()) || text.back() == '\r')) text.remove_suffix(1);
+    return text;
+}
 
 std::int32_t ParseProfileInt(std::string_view text, std::int32_t fallback) {
     while (!text.empty() && IsBlank(text.front())) text.remove_prefix(1);
@@ -72,7 +72,7 @@ bool ParseProfileBool(std::string_view text, bool fallback) {
 }
 
 std::string_view UnquoteProfileValue(std::string_view raw) {
-    std::string_view v = Trim(raw);
+    std::string_view v = TrimProfileBlanks(raw);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) {
         v = v.substr(1, v.size() - 2);
     }

@@ -19,6 +19,10 @@ std::int32_t ParseProfileInt(std::string_view text, std::int32_t fallback);
 // The integer rule with 1 or 0 as default; anything but 0 is true.
 bool ParseProfileBool(std::string_view text, bool fallback);
 
+// Removes the blanks (spaces, tabs and stray carriage returns) around a
+// name, a value or a whole line of the file.
+std::string_view TrimProfileBlanks(std::string_view text);
+
 // Removes blanks around a value and one pair of matching double or single
 // quotes, which hand-edited files often put around a value.
 std::string_view UnquoteProfileValue(std::string_view raw);

@@ -123,7 +123,9 @@ std::int32_t SettingsFile::ReadInteger(std::string_view section, std::string_vie
 }
 
 bool SettingsFile::ReadBool(std::string_view section, std::string_view key, bool fallback) const {
-    return ReadInteger(section, key, fallback ? 1 : 0) != 0;
+    bool found = false;
+    const std::string value = ReadRaw(section, key, found);
+    return found ? ParseProfileBool(value, fallback) : fallback;
 }
 
 void SettingsFile::FailWrite() const { throw SettingsWriteError(path_.string()); }

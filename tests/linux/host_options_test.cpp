@@ -134,6 +134,36 @@ TEST(HostOptions, AnythingElseBesideAWindowIsRefusedWithTheReason) {
     }
 }
 
+// --help is made from the option table the parser reads: each option in
+// both spellings with its value, and each one that --help names parses.
+TEST(HostOptions, HelpNamesEveryOptionOfTheTableAndEachParses) {
+    const std::string help = HostOptionsHelp();
+    ASSERT_EQ(HostOptionTable().size(), 5u);
+    for (const HostOption& option : HostOptionTable()) {
+        const std::string name(option.name);
+        std::string names = "-" + name + ", --" + name;
+        if (!option.value.empty()) names += " " + std::string(option.value);
+        EXPECT_NE(help.find("  " + names), std::string::npos) << names << " in\n" << help;
+        EXPECT_FALSE(option.help.empty()) << name;
+
+        const std::string dashed = "--" + name;
+        std::vector<std::string_view> arguments = {"--root", dashed};
+        if (!option.value.empty()) arguments.push_back("7");
+        const HostArguments parsed = Parse(arguments);
+        EXPECT_TRUE(parsed.options.has_value()) << name << ": " << parsed.error;
+    }
+    // Every line but the options' first ones starts at the description column.
+    std::size_t start = 0;
+    for (std::size_t end; (end = help.find('\n', start)) != std::string::npos; start = end + 1) {
+        const std::string line = help.substr(start, end - start);
+        EXPECT_LE(line.size(), 80u) << line;
+        if (!line.starts_with("  -")) {
+            EXPECT_EQ(line.find_first_not_of(' '), 27u) << line;
+        }
+    }
+    EXPECT_EQ(start, help.size()) << "the last line ends with a line break";
+}
+
 TEST(HostOptions, WindowIdsInHexOrDecimalWithinThirtyTwoBits) {
     const std::pair<std::string_view, std::optional<std::uint32_t>> cases[] = {
         {"0x1200007", 0x1200007u},     {"0X1a", 0x1au},

@@ -368,6 +368,27 @@ TEST_F(SetupDialogTest, ClosingByTheSystemReleasesTheSettingsAndWouldEndTheAppli
     EXPECT_FALSE(form->Logic().SettingsOpen());
 }
 
+// A quit signal or the session's end may close the window while a handler
+// is under way (the file picker open) or before a queued click arrives: the
+// closed window shows what it showed when it went and writes nothing.
+TEST_F(SetupDialogTest, HandlersThatOutliveTheWindowLeaveItsControlsAndSettingsAlone) {
+    auto form = Open(kWithMusic);
+    const std::string before = Bytes();
+    SetupDialog* window = form.get();
+    form->SetMusicPicker([window](const std::string&) {
+        window->close();
+        return std::optional<std::string>("/tunes/night/owl.wav");
+    });
+    form->SelectMusicButton()->click();
+    EXPECT_TRUE(form->Closed());
+    EXPECT_EQ(form->MusicFileText()->text(), QStringLiteral("/music/castle.mid"));
+    form->ClearButton()->click();
+    EXPECT_EQ(form->MusicFileText()->text(), QStringLiteral("/music/castle.mid"));
+    EXPECT_TRUE(form->PlayMusicCheck()->isChecked());
+    EXPECT_TRUE(form->PlayMusicCheck()->isEnabled());
+    EXPECT_EQ(Bytes(), before);
+}
+
 // A settings file that cannot be written: its folder is a regular file. (A
 // read-only folder would not do: the tests may run as root.)
 class SetupWriteErrorTest : public SetupDialogTest {

@@ -19,7 +19,7 @@ struct BoxCase {
 
 class FreeQuarter : public ::testing::TestWithParam<BoxCase> {};
 
-TEST_P(FreeQuarter, MatchesTheWorkedBoxesOn800By600) {
+TEST_P(FreeQuarter, PutsTheBoxInTheQuarterAwayFromThePicture) {
     EXPECT_EQ(FreeQuarterCaptionBox(800, 600, GetParam().left, GetParam().top, 200, 202),
               GetParam().expected);
 }

@@ -1,4 +1,4 @@
-#include "controls/hyperlink_rules.h"
+#include "dialogs/hyperlink_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -59,7 +59,7 @@ struct SpeedRow {
 
 class FrameCounts : public ::testing::TestWithParam<SpeedRow> {};
 
-TEST_P(FrameCounts, MatchTheWorkedTable) {
+TEST_P(FrameCounts, FromActivationToFinishWithOneAndTwoPictures) {
     const ShowSpeed speed = ShowSpeed::FromSetting(GetParam().speed);
     ImageList two = ListOf(2);
     ImageList one = ListOf(1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -12,6 +13,7 @@
 #include "gfx/draw.h"
 #include "saver/built_in_content.h"
 #include "saver/music_player.h"
+#include "saver/show_run.h"
 #include "settings/settings_file.h"
 #include "temp_folder.h"
 
@@ -343,6 +345,76 @@ TEST(PointerWatch, OnlyAMoveOnBothAxesFromTheFirstPositionCounts) {
     watch.Reset();  // a new run remembers a new first position
     EXPECT_FALSE(watch.Moved(50, 50));
     EXPECT_TRUE(watch.Moved(60, 60));
+}
+
+// A player a run owns, writing into a log the test keeps, its own end too.
+class LoggingPlayer : public MusicPlayer {
+public:
+    explicit LoggingPlayer(std::vector<std::string>& log) : log_(log) {}
+    ~LoggingPlayer() override { log_.push_back("player gone"); }
+    void Open(const std::string& fileName) override { log_.push_back("open " + fileName); }
+    void Play() override { log_.push_back("play"); }
+    bool Stopped() noexcept override { return false; }
+    void Close() noexcept override { log_.push_back("close"); }
+
+private:
+    std::vector<std::string>& log_;
+};
+
+TEST(ShowRun, ASeededRunDrawsFrameForFrameWhatASessionBuiltByHandDraws) {
+    SessionFixture f;
+    FixedSeedRandom random(4);
+    SaverSession byHand(f.settings, f.content, nullptr, random,
+                        ScreenGeometry::FullScreen(640, 480));
+    ShowRun run(f.settings, nullptr, std::make_unique<FixedSeedRandom>(4));
+    SaverSession& assembled = run.Start(ScreenGeometry::FullScreen(640, 480));
+    EXPECT_EQ(&run.Start(ScreenGeometry::FullScreen(320, 200)), &assembled);
+    Surface byHandSurface(640, 480);
+    Surface assembledSurface(640, 480);
+    const auto pixels = [](const Surface& s) {
+        return std::vector<Pixel>(s.Pixels(), s.Pixels() + s.StridePixels() * s.Height());
+    };
+    // One loop of the show: the title, then every set placed at random.
+    int lastSet = 0;
+    for (int tick = 0; tick < 2200; ++tick) {
+        lastSet = std::max(lastSet, assembled.Snapshot().set);
+        const ShowSnapshot expected = byHand.Snapshot();
+        const ShowSnapshot got = assembled.Snapshot();
+        ASSERT_EQ(std::tie(got.set, got.state, got.alpha, got.left, got.top, got.countdown),
+                  std::tie(expected.set, expected.state, expected.alpha, expected.left,
+                           expected.top, expected.countdown))
+            << "tick " << tick;
+        byHand.Tick(byHandSurface, f.canvas);
+        assembled.Tick(assembledSurface, f.canvas);
+        if (tick % 500 == 0) {
+            ASSERT_EQ(pixels(assembledSurface), pixels(byHandSurface)) << tick;
+        }
+    }
+    EXPECT_EQ(lastSet, kPictureSetCount - 1);
+}
+
+TEST(ShowRun, ItsSessionsTakeItsMusicAndChoicesAndGoBeforeThePlayer) {
+    std::vector<std::string> log;
+    SessionFixture f;
+    f.WriteMusic("0", "/m/a.mid");
+    {
+        SessionChoices choices;
+        choices.play = true;
+        choices.clearsRunningFlag = false;
+        ShowRun run(f.settings, std::make_unique<LoggingPlayer>(log), nullptr, choices);
+        EXPECT_EQ(run.Session(), nullptr);
+        std::unique_ptr<SaverSession> own = run.NewSession(ScreenGeometry::FullScreen(64, 48));
+        EXPECT_EQ(log, (std::vector<std::string>{"open /m/a.mid", "play"}));
+        own->Finish();
+        own.reset();
+        log.clear();
+        run.Start(ScreenGeometry::FullScreen(64, 48)).Finish();
+        EXPECT_NE(run.Session(), nullptr);
+    }
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"open /m/a.mid", "play", "close", "close", "player gone"}));
+    EXPECT_EQ(f.settings.ReadString("COMMON", "IS_RUNNING", "unset"), "unset")
+        << "a run that leaves the flag alone wrote it";
 }
 
 }  // namespace

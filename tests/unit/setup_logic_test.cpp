@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/settings_names.h"
+#include "dialogs/setup_handler.h"
 #include "settings/settings_error.h"
 #include "settings/settings_file.h"
 #include "temp_folder.h"
@@ -64,8 +65,8 @@ protected:
         };
     }
 
-    SetupControls Created() {
-        SetupControls c;
+    SetupValues Created() {
+        SetupValues c;
         logic_.Load(c);
         return c;
     }
@@ -80,7 +81,7 @@ protected:
 };
 
 TEST_F(SetupLogicTest, WithoutASettingsFileTheBoxIsEmptyUntickedDisabledAndTheSpeedTen) {
-    const SetupControls c = Created();
+    const SetupValues c = Created();
     EXPECT_EQ(c.musicFileText, "");
     EXPECT_FALSE(c.playMusicTicked);
     EXPECT_FALSE(c.playMusicEnabled);
@@ -91,7 +92,7 @@ TEST_F(SetupLogicTest, WithoutASettingsFileTheBoxIsEmptyUntickedDisabledAndTheSp
 
 TEST_F(SetupLogicTest, AMusicFileWithoutPlayTicksAndEnablesTheBox) {
     Write("[MUSIC]\nFILE=/music/castle.mid\n");
-    const SetupControls c = Created();
+    const SetupValues c = Created();
     EXPECT_EQ(c.musicFileText, "/music/castle.mid");
     EXPECT_TRUE(c.playMusicTicked);
     EXPECT_TRUE(c.playMusicEnabled);
@@ -106,14 +107,14 @@ TEST_F(SetupLogicTest, AnUnreadablePlayFallsBackOnWhetherAFileIsNamed) {
 
 TEST_F(SetupLogicTest, PlayFalseWithAFileLeavesTheBoxEnabledButUnticked) {
     Write("[MUSIC]\nFILE=/music/castle.mid\nPLAY=0\n");
-    const SetupControls c = Created();
+    const SetupValues c = Created();
     EXPECT_FALSE(c.playMusicTicked);
     EXPECT_TRUE(c.playMusicEnabled);
 }
 
 TEST_F(SetupLogicTest, PlayTrueWithoutAFileIsTickedButDisabledAndOkStoresItAgain) {
     Write("[MUSIC]\nFILE=\nPLAY=1\n");
-    const SetupControls c = Created();
+    const SetupValues c = Created();
     EXPECT_TRUE(c.playMusicTicked);
     EXPECT_FALSE(c.playMusicEnabled);
 
@@ -133,7 +134,7 @@ class SetupSpeedTest : public SetupLogicTest, public ::testing::WithParamInterfa
 
 TEST_P(SetupSpeedTest, TheBarHoldsTheStoredSpeedInsideOneToTwentyFiveAndOkWritesWhatItShows) {
     Write("[GRAPHICS]\nSPEED=" + GetParam().stored + "\n");
-    const SetupControls c = Created();
+    const SetupValues c = Created();
     EXPECT_EQ(c.speedPosition, GetParam().shown);
     logic_.Accept(c);
     EXPECT_EQ(File().ReadString(names::kGraphics, names::kSpeed, ""),
@@ -148,13 +149,13 @@ INSTANTIATE_TEST_SUITE_P(StoredSpeeds, SetupSpeedTest,
                                            SpeedCase{"", 10}));
 
 TEST_F(SetupLogicTest, OkWritesFilePlayAndSpeedBeforeItClosesTheWindow) {
-    SetupControls c = Created();
+    SetupValues c = Created();
     c.musicFileText = "/music/hall.wav";
     c.playMusicTicked = false;
     c.speedPosition = 17;
     std::string fileAtClose;
     SetupLogic logic(settingsPath_, [&] { fileAtClose = Bytes(); });
-    SetupControls ignored;
+    SetupValues ignored;
     logic.Load(ignored);
     logic.Accept(c);
     EXPECT_EQ(fileAtClose,
@@ -163,7 +164,7 @@ TEST_F(SetupLogicTest, OkWritesFilePlayAndSpeedBeforeItClosesTheWindow) {
 
 TEST_F(SetupLogicTest, ChoosingAFileWritesItsFolderAtOnceAndCancelKeepsTheRest) {
     Write("[GRAPHICS]\nSPEED=7\n[MUSIC]\nPLAY=0\nFILE=\n");
-    SetupControls c = Created();
+    SetupValues c = Created();
     logic_.ChooseMusicFile(c, Picker(std::string("/tunes/night/owl.mid")));
 
     EXPECT_EQ(c.musicFileText, "/tunes/night/owl.mid");
@@ -179,7 +180,7 @@ TEST_F(SetupLogicTest, ChoosingAFileWritesItsFolderAtOnceAndCancelKeepsTheRest) 
 TEST_F(SetupLogicTest, ClearThenCancelWritesNothing) {
     const std::string before = "[MUSIC]\nFILE=/music/castle.mid\nPLAY=1\n";
     Write(before);
-    SetupControls c = Created();
+    SetupValues c = Created();
     logic_.Clear(c);
     EXPECT_EQ(c.musicFileText, "");
     EXPECT_FALSE(c.playMusicTicked);
@@ -191,7 +192,7 @@ TEST_F(SetupLogicTest, ClearThenCancelWritesNothing) {
 
 TEST_F(SetupLogicTest, ClearThenOkWritesAnEmptyFileAndPlayFalse) {
     Write("[MUSIC]\nFILE=/music/castle.mid\nPLAY=1\n");
-    SetupControls c = Created();
+    SetupValues c = Created();
     logic_.Clear(c);
     logic_.Accept(c);
     const SettingsFile file = File();
@@ -203,8 +204,8 @@ TEST_F(SetupLogicTest, ClearThenOkWritesAnEmptyFileAndPlayFalse) {
 TEST_F(SetupLogicTest, ACancelledPickerChangesNeitherControlsNorSettings) {
     const std::string before = "[MUSIC]\nFILE=/music/castle.mid\nPLAY=0\n";
     Write(before);
-    SetupControls c = Created();
-    const SetupControls shown = c;
+    SetupValues c = Created();
+    const SetupValues shown = c;
     logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(pickerFolders_.size(), 1u);
     EXPECT_EQ(c.musicFileText, shown.musicFileText);
@@ -215,7 +216,7 @@ TEST_F(SetupLogicTest, ACancelledPickerChangesNeitherControlsNorSettings) {
 
 TEST_F(SetupLogicTest, AnEmptyChoiceEmptiesTheTextAndWritesNoFolder) {
     Write("[MUSIC]\nFILE=/music/castle.mid\n");
-    SetupControls c = Created();
+    SetupValues c = Created();
     logic_.ChooseMusicFile(c, Picker(std::string()));
     EXPECT_EQ(c.musicFileText, "");
     EXPECT_TRUE(c.playMusicEnabled) << "only a non-empty choice touches the check box";
@@ -225,7 +226,7 @@ TEST_F(SetupLogicTest, AnEmptyChoiceEmptiesTheTextAndWritesNoFolder) {
 TEST_F(SetupLogicTest, TheStartFolderIsTheFilesFolderAndTheStoredFolderIsNotConsulted) {
     Write("[MUSIC]\nFILE=/music/old/castle.mid\nPATH=/stored/\n");
     existing_ = {"/music/old/", "/stored/"};
-    SetupControls c = Created();
+    SetupValues c = Created();
     logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(asked_, std::vector<std::string>{"/music/old/"});
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{"/music/old/"});
@@ -234,7 +235,7 @@ TEST_F(SetupLogicTest, TheStartFolderIsTheFilesFolderAndTheStoredFolderIsNotCons
 TEST_F(SetupLogicTest, AGoneFileFolderLeavesTheInitialFolderAloneEvenWithAStoredFolder) {
     Write("[MUSIC]\nFILE=/music/gone/castle.mid\nPATH=/stored/\n");
     existing_ = {"/stored/"};
-    SetupControls c = Created();
+    SetupValues c = Created();
     logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{""});
     EXPECT_EQ(logic_.InitialFolder(), "");
@@ -243,7 +244,7 @@ TEST_F(SetupLogicTest, AGoneFileFolderLeavesTheInitialFolderAloneEvenWithAStored
 TEST_F(SetupLogicTest, WithoutAFileTheStartFolderIsTheStoredOne) {
     Write("[MUSIC]\nPATH=/stored/\n");
     existing_ = {"/stored/"};
-    SetupControls c = Created();
+    SetupValues c = Created();
     logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{"/stored/"});
 }
@@ -251,7 +252,7 @@ TEST_F(SetupLogicTest, WithoutAFileTheStartFolderIsTheStoredOne) {
 TEST_F(SetupLogicTest, AFileNamedWithoutAFolderGivesNoStartFolder) {
     Write("[MUSIC]\nFILE=castle.mid\nPATH=/stored/\n");
     existing_ = {"/stored/"};
-    SetupControls c = Created();
+    SetupValues c = Created();
     logic_.ChooseMusicFile(c, Picker(std::nullopt));
     EXPECT_TRUE(asked_.empty()) << "an empty start folder is not looked up";
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{""});
@@ -259,7 +260,7 @@ TEST_F(SetupLogicTest, AFileNamedWithoutAFolderGivesNoStartFolder) {
 
 TEST_F(SetupLogicTest, AMissingStartFolderIsPassedOverAndAnEarlierFolderKept) {
     existing_ = {"/tunes/night/"};
-    SetupControls c = Created();
+    SetupValues c = Created();
     c.musicFileText = "/tunes/night/owl.mid";
     logic_.ChooseMusicFile(c, Picker(std::string("/tunes/gone/bat.mid")));
     // The first click started in the file's folder; the second asks for a
@@ -274,7 +275,7 @@ TEST_F(SetupLogicTest, AMissingStartFolderIsPassedOverAndAnEarlierFolderKept) {
 TEST_F(SetupLogicTest, ARefusedOkWriteStopsTheHandlerAndKeepsTheWindowOpen) {
     WriteWholeFile(folder_.path() / "blocker", "a file where a folder should be");
     SetupLogic logic(folder_.path() / "blocker" / "RAVELMOOR.INI", [this] { ++closes_; });
-    SetupControls c;
+    SetupValues c;
     logic.Load(c);
     try {
         logic.Accept(c);
@@ -289,7 +290,7 @@ TEST_F(SetupLogicTest, ARefusedOkWriteStopsTheHandlerAndKeepsTheWindowOpen) {
 TEST_F(SetupLogicTest, ARefusedFolderWriteComesAfterTheControlsShowTheChoice) {
     WriteWholeFile(folder_.path() / "blocker", "a file where a folder should be");
     SetupLogic logic(folder_.path() / "blocker" / "RAVELMOOR.INI", nullptr);
-    SetupControls c;
+    SetupValues c;
     logic.Load(c);
     EXPECT_THROW(logic.ChooseMusicFile(c, Picker(std::string("/tunes/owl.wav"))),
                  SettingsWriteError);
@@ -299,7 +300,7 @@ TEST_F(SetupLogicTest, ARefusedFolderWriteComesAfterTheControlsShowTheChoice) {
 }
 
 TEST_F(SetupLogicTest, AfterCloseTheSettingsFileIsReleasedAndNothingMoreIsWritten) {
-    SetupControls c = Created();
+    SetupValues c = Created();
     logic_.Close();
     EXPECT_FALSE(logic_.SettingsOpen());
     logic_.Accept(c);
@@ -308,6 +309,81 @@ TEST_F(SetupLogicTest, AfterCloseTheSettingsFileIsReleasedAndNothingMoreIsWritte
     EXPECT_EQ(closes_, 0);
     EXPECT_TRUE(pickerFolders_.empty());
 }
+
+TEST_F(SetupLogicTest, AWindowClosedWhileThePickerIsOpenTakesNoChoice) {
+    Write("[MUSIC]\nFILE=/music/castle.mid\nPLAY=0\n");
+    SetupValues c = Created();
+    const SetupValues shown = c;
+    // A quit signal or the session's end closes the window under the picker,
+    // which still hands back the file the user had picked.
+    const MusicPicker outlivesTheWindow = [this](const std::string&) {
+        logic_.Close();
+        return std::optional<std::string>("/tunes/owl.mid");
+    };
+    logic_.ChooseMusicFile(c, outlivesTheWindow);
+    EXPECT_EQ(c.musicFileText, shown.musicFileText);
+    EXPECT_EQ(c.playMusicTicked, shown.playMusicTicked);
+    EXPECT_EQ(Bytes(), "[MUSIC]\nFILE=/music/castle.mid\nPLAY=0\n");
+}
+
+// A window that records what the handler run does with it.
+class RecordingWindow : public SetupWindow {
+public:
+    SetupValues ReadValues() const override { return read; }
+    void ShowValues(const SetupValues& values) override { shown.push_back(values); }
+    bool Closed() const override { return closed; }
+    void ReportError(const std::exception& error) override { reported.push_back(error.what()); }
+
+    SetupValues read;
+    bool closed = false;
+    std::vector<SetupValues> shown;
+    std::vector<std::string> reported;
+};
+
+enum class Ending { Returns, RefusedWrite, QuitSignal };
+
+struct HandlerCase {
+    const char* name;
+    bool closesWindow;
+    Ending ending;
+    bool shows;    // the changed values go back to the controls
+    bool reports;  // an error box
+};
+
+class RunSetupHandlerTest : public ::testing::TestWithParam<HandlerCase> {};
+
+TEST_P(RunSetupHandlerTest, ShowsWhatTheHandlerChangedUnlessItClosedTheWindow) {
+    const HandlerCase& run = GetParam();
+    RecordingWindow window;
+    window.read.musicFileText = "/music/castle.mid";
+    window.read.speedPosition = 7;
+    std::string handed;
+    RunSetupHandler(window, [&](SetupValues& values) {
+        handed = values.musicFileText;
+        values.speedPosition = 19;
+        if (run.closesWindow) window.closed = true;
+        if (run.ending == Ending::RefusedWrite) throw SettingsWriteError("RAVELMOOR.INI");
+        if (run.ending == Ending::QuitSignal) throw SettingsWriteInterrupted("RAVELMOOR.INI");
+    });
+    EXPECT_EQ(handed, "/music/castle.mid");
+    ASSERT_EQ(window.shown.size(), run.shows ? 1u : 0u);
+    if (run.shows) {
+        EXPECT_EQ(window.shown[0].speedPosition, 19);
+        EXPECT_EQ(window.shown[0].musicFileText, "/music/castle.mid");
+    }
+    EXPECT_EQ(window.reported, run.reports
+                                   ? std::vector<std::string>{"Unable to write to RAVELMOOR.INI"}
+                                   : std::vector<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, RunSetupHandlerTest,
+    ::testing::Values(HandlerCase{"Returns", false, Ending::Returns, true, false},
+                      HandlerCase{"RefusedWrite", false, Ending::RefusedWrite, true, true},
+                      HandlerCase{"QuitSignal", false, Ending::QuitSignal, true, false},
+                      HandlerCase{"ClosesAndReturns", true, Ending::Returns, false, false},
+                      HandlerCase{"ClosesThenRefused", true, Ending::RefusedWrite, false, true}),
+    [](const ::testing::TestParamInfo<HandlerCase>& info) { return info.param.name; });
 
 struct FolderCase {
     std::string path;
@@ -354,7 +430,7 @@ TEST_F(SetupLogicTest, TheStartFolderOfAFileOfThisSystemIsItsOwnFolder) {
 #endif
     Write("[MUSIC]\nFILE=" + file + "\n");
     existing_ = {folder};
-    SetupControls c = Created();
+    SetupValues c = Created();
     logic_.ChooseMusicFile(c, Picker(file));
     EXPECT_EQ(pickerFolders_, std::vector<std::string>{folder});
     EXPECT_EQ(File().ReadString(names::kMusic, names::kPath, ""), folder);

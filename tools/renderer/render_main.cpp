@@ -14,13 +14,14 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "animated_webp.h"
 #include "app/settings_location.h"
 #include "platform/qt/runtime_folder.h"
 #include "platform/qt/text_canvas.h"
-#include "saver/built_in_content.h"
 #include "saver/saver_session.h"
+#include "saver/show_run.h"
 #include "settings/settings_file.h"
 
 namespace ravelmoor {
@@ -70,7 +71,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        const std::string_view value = hasValue ? std::string_view(argv[i + 1]) : std::string_view();
+        const std::string_view value =
+            hasValue ? std::string_view(argv[i + 1]) : std::string_view();
         long a = 0;
         long b = 0;
         if (arg == "--size" && hasValue && ParsePair(value, 'x', a, b) && a > 0 && b > 0 &&
@@ -79,7 +81,8 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
             o.height = static_cast<int>(b);
         } else if (arg == "--seed" && hasValue && ParseNumber(value, a) && a >= 0) {
             o.seed = static_cast<std::uint32_t>(a);
-        } else if (arg == "--frames" && hasValue && ParsePair(value, ':', a, b) && a >= 0 && b >= a) {
+        } else if (arg == "--frames" && hasValue && ParsePair(value, ':', a, b) && a >= 0 &&
+                   b >= a) {
             o.frames = std::pair{a, b};
         } else if (arg == "--depth" && hasValue && (value == "8" || value == "32")) {
             o.depth = value == "8" ? 8 : 32;
@@ -109,16 +112,12 @@ bool WritePng(const Surface& frame, const std::filesystem::path& path) {
 }
 
 int Run(const Options& o) {
-    ShowContent content = LoadBuiltInContent();
     std::unique_ptr<PlacementRandom> random;
-    if (o.seed) {
-        random = std::make_unique<FixedSeedRandom>(*o.seed);
-    } else {
-        random = std::make_unique<ClockSeededRandom>();
-    }
+    if (o.seed) random = std::make_unique<FixedSeedRandom>(*o.seed);
     SettingsFile settings(SettingsFilePath());
-    SaverSession session(settings, content, /*music=*/nullptr, *random,
-                         ScreenGeometry::FullScreen(o.width, o.height));
+    // Silent, and seeded by the clock as the show is unless a seed is given.
+    ShowRun run(settings, /*music=*/nullptr, std::move(random));
+    SaverSession& session = run.Start(ScreenGeometry::FullScreen(o.width, o.height));
     Surface surface(o.width, o.height);
     qt::PainterTextCanvas canvas;
     std::optional<EightBitFrame> eightBit;

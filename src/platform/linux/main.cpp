@@ -18,14 +18,13 @@
 #include "platform/posix/quit_signal_pipe.h"
 #include "platform/qt/embedded_entry.h"
 #include "platform/qt/host_options.h"
-#include "platform/qt/music_player.h"
 #include "platform/qt/quit_signals.h"
+#include "platform/qt/run_assembly.h"
 #include "platform/qt/runtime_folder.h"
 #include "platform/qt/saver_window.h"
 #include "platform/qt/setup_entry.h"
 #include "platform/wayland/display_connection.h"
 #include "platform/wayland/saver_window.h"
-#include "saver/built_in_content.h"
 #include "settings/settings_error.h"
 #include "settings/settings_file.h"
 
@@ -39,9 +38,8 @@ namespace {
 using qt::CreateSetupDialog;
 using qt::FullScreenGeometry;
 using qt::QuitSignals;
-using qt::SdlMusicPlayer;
 
-constexpr const char* kHelp =
+constexpr const char* kHelpBeforeHostOptions =
     "Usage: ravelmoor /s | /c\n"
     "       ravelmoor -root | -window-id ID [--speed N] [--music | --no-music]\n"
     "A slide-show screen saver: a castle on the moor in eight picture sets.\n"
@@ -56,16 +54,9 @@ constexpr const char* kHelp =
     "Only the first two characters of a switch count (/S, /screen, /c:1234).\n"
     "Without /s, /c or a host's window the program opens nothing and ends at once.\n"
     "\n"
-    "Inside a host's window (XScreenSaver, MATE and Xfce screensavers, xsecurelock):\n"
-    "  -root, --root            draw into the window named by XSCREENSAVER_WINDOW\n"
-    "                           (hex or decimal), or into the root window\n"
-    "  -window-id, --window-id ID\n"
-    "                           draw into the window ID (hex 0x... or decimal);\n"
-    "                           it wins over -root\n"
-    "  -speed, --speed N        the speed for this run (1 slow to 25 fast); the\n"
-    "                           settings file's SPEED otherwise\n"
-    "  -music, --music          play the settings file's music (FILE) in this run\n"
-    "  -no-music, --no-music    stay silent in this run\n"
+    "Inside a host's window (XScreenSaver, MATE and Xfce screensavers, xsecurelock):\n";
+// Then the host options, from their table (qt::HostOptionsHelp).
+constexpr const char* kHelpAfterHostOptions =
     "Without --music or --no-music a copy plays the music as the set-up dialog\n"
     "chose it (PLAY and FILE). Of the copies on one display (one per monitor, a\n"
     "preview) only one plays it. The show fills the window and follows its size,\n"
@@ -79,10 +70,7 @@ constexpr const char* kHelp =
 // program's windows do, and are destroyed when the program ends.
 // Declared in the order they are needed, so they go in the reverse one.
 struct Windows {
-    ShowContent content;
-    ClockSeededRandom random;
-    std::unique_ptr<SdlMusicPlayer> music;
-    std::unique_ptr<SaverSession> session;
+    std::unique_ptr<ShowRun> run;
     // The show's window: one of the two, by the display system.
     std::unique_ptr<qt::SaverWindow> saver;
     std::unique_ptr<wayland::SaverWindow> waylandSaver;
@@ -98,8 +86,7 @@ struct Windows {
         saver.reset();
         if (waylandSaver) waylandSaver->Finish();
         waylandSaver.reset();
-        session.reset();
-        music.reset();  // closing the player ends the music
+        run.reset();  // the session, then the player, which ends the music
     }
 };
 
@@ -176,19 +163,15 @@ int Run(int argc, char** argv) {
         };
         platform.examineArguments = [&] { return ExamineArguments(argc, argv); };
         platform.createSaverWindow = [&] {
-            windows.content = LoadBuiltInContent();
-            windows.music = std::make_unique<SdlMusicPlayer>();
+            windows.run = qt::AssembleRun(settings, nullptr);
             if (compositor) {
-                windows.session = std::make_unique<SaverSession>(
-                    settings, windows.content, windows.music.get(), windows.random,
-                    wayland::ShowGeometry(*compositor));
+                SaverSession& session = windows.run->Start(wayland::ShowGeometry(*compositor));
                 windows.waylandSaver = std::make_unique<wayland::SaverWindow>(
-                    *compositor, *windows.session, wayland::ChosenShell(*compositor));
+                    *compositor, session, wayland::ChosenShell(*compositor));
             } else {
-                windows.session = std::make_unique<SaverSession>(
-                    settings, windows.content, windows.music.get(), windows.random,
-                    FullScreenGeometry(QGuiApplication::primaryScreen()));
-                windows.saver = std::make_unique<qt::SaverWindow>(*windows.session);
+                SaverSession& session =
+                    windows.run->Start(FullScreenGeometry(QGuiApplication::primaryScreen()));
+                windows.saver = std::make_unique<qt::SaverWindow>(session);
             }
             // Created first, the show is the main window.
             windows.showIsMain = true;
@@ -271,7 +254,9 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     for (const std::string_view arg : arguments) {
         if (arg == "--help") {
-            std::fputs(kHelp, stdout);
+            std::fputs(kHelpBeforeHostOptions, stdout);
+            std::fputs(qt::HostOptionsHelp().c_str(), stdout);
+            std::fputs(kHelpAfterHostOptions, stdout);
             return 0;
         }
         if (arg == "--version") {

@@ -7,8 +7,8 @@
 #include <QWidget>
 #include <exception>
 
-#include "controls/font_styles.h"
 #include "dialogs/dialog_layout.h"
+#include "dialogs/font_styles.h"
 #include "gfx/colour.h"
 
 class QAbstractButton;

@@ -9,17 +9,22 @@
 namespace ravelmoor::qt {
 namespace {
 
-struct OptionName {
-    std::string_view name;   // as written after the dashes
-    std::string_view usage;  // as the error message suggests it
-};
-constexpr std::array<OptionName, 5> kOptions = {{
-    {"root", "--root"},
-    {"window-id", "--window-id ID"},
-    {"speed", "--speed N"},
-    {"music", "--music"},
-    {"no-music", "--no-music"},
+constexpr std::array<HostOption, 5> kOptions = {{
+    {HostOptionId::Root, "root", "",
+     "draw into the window named by XSCREENSAVER_WINDOW\n"
+     "(hex or decimal), or into the root window"},
+    {HostOptionId::WindowId, "window-id", "ID",
+     "draw into the window ID (hex 0x... or decimal);\n"
+     "it wins over -root"},
+    {HostOptionId::Speed, "speed", "N",
+     "the speed for this run (1 slow to 25 fast); the\n"
+     "settings file's SPEED otherwise"},
+    {HostOptionId::Music, "music", "", "play the settings file's music (FILE) in this run"},
+    {HostOptionId::NoMusic, "no-music", "", "stay silent in this run"},
 }};
+
+// Where --help starts the description of an option.
+constexpr std::size_t kHelpColumn = 27;
 
 // "-name" and "--name" are the same option.
 bool IsOption(std::string_view argument, std::string_view name) {
@@ -28,8 +33,24 @@ bool IsOption(std::string_view argument, std::string_view name) {
     return argument == name;
 }
 
+// The table's option an argument is, exactly; nullptr for anything else.
+const HostOption* OptionNamed(std::string_view argument) {
+    for (const HostOption& option : kOptions) {
+        if (IsOption(argument, option.name)) return &option;
+    }
+    return nullptr;
+}
+
+// The option as the error message suggests it: "--speed N".
+std::string Usage(const HostOption& option) {
+    std::string usage = "--" + std::string(option.name);
+    if (!option.value.empty()) usage += " " + std::string(option.value);
+    return usage;
+}
+
 bool NamesHostWindow(std::string_view argument) {
-    return IsOption(argument, "root") || IsOption(argument, "window-id");
+    const HostOption* option = OptionNamed(argument);
+    return option && (option->id == HostOptionId::Root || option->id == HostOptionId::WindowId);
 }
 
 // Letters and digits only, in lower case: "Window_ID" and "windowid" both
@@ -48,7 +69,7 @@ std::string Skeleton(std::string_view text) {
 // more or less, a value joined with '=', another case, '_' or nothing in
 // place of the inner '-'. Only arguments that begin with a dash count, so
 // words and switches (/s, /c) stay what the command line rule makes them.
-const OptionName* NearMiss(std::string_view argument) {
+const HostOption* NearMiss(std::string_view argument) {
     if (!argument.starts_with('-')) return nullptr;
     const std::size_t start = argument.find_first_not_of('-');
     if (start == std::string_view::npos) return nullptr;
@@ -56,7 +77,7 @@ const OptionName* NearMiss(std::string_view argument) {
     name = name.substr(0, name.find('='));
     const std::string skeleton = Skeleton(name);
     if (skeleton.empty()) return nullptr;
-    for (const OptionName& option : kOptions) {
+    for (const HostOption& option : kOptions) {
         if (skeleton == Skeleton(option.name)) {
             return IsOption(argument, option.name) ? nullptr : &option;
         }
@@ -81,6 +102,29 @@ HostArguments Refused(std::string error) {
 
 }  // namespace
 
+std::span<const HostOption> HostOptionTable() { return kOptions; }
+
+std::string HostOptionsHelp() {
+    std::string help;
+    for (const HostOption& option : kOptions) {
+        std::string names = "  -" + std::string(option.name) + ", --" + std::string(option.name);
+        if (!option.value.empty()) names += " " + std::string(option.value);
+        // A description starts on the names' line when they leave room.
+        if (names.size() < kHelpColumn) {
+            help += names + std::string(kHelpColumn - names.size(), ' ');
+        } else {
+            help += names + "\n" + std::string(kHelpColumn, ' ');
+        }
+        std::string_view lines = option.help;
+        for (std::size_t end; (end = lines.find('\n')) != std::string_view::npos;) {
+            help += std::string(lines.substr(0, end)) + "\n" + std::string(kHelpColumn, ' ');
+            lines.remove_prefix(end + 1);
+        }
+        help += std::string(lines) + "\n";
+    }
+    return help;
+}
+
 std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
     std::optional<std::uint32_t> id;
     if (text.starts_with("0x") || text.starts_with("0X")) {
@@ -95,9 +139,9 @@ std::optional<std::uint32_t> ParseWindowId(std::string_view text) {
 HostArguments ParseHostArguments(std::span<const std::string_view> arguments) {
     bool named = false;
     for (std::string_view argument : arguments) {
-        if (const OptionName* meant = NearMiss(argument)) {
+        if (const HostOption* meant = NearMiss(argument)) {
             return Refused("unknown option " + QuoteArgument(argument) + "; did you mean " +
-                           std::string(meant->usage) + "?");
+                           Usage(*meant) + "?");
         }
         named = named || NamesHostWindow(argument);
     }
@@ -107,26 +151,34 @@ HostArguments ParseHostArguments(std::span<const std::string_view> arguments) {
     bool haveId = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string_view argument = arguments[i];
-        const bool takesValue = IsOption(argument, "window-id") || IsOption(argument, "speed");
-        if (takesValue && i + 1 == arguments.size()) {
-            return Refused(std::string(argument) + " needs a value");
-        }
-        if (IsOption(argument, "root")) {
-            options.root = true;
-        } else if (IsOption(argument, "window-id")) {
-            haveId = true;
-            options.windowId = arguments[++i];
-        } else if (IsOption(argument, "speed")) {
-            const std::string_view value = arguments[++i];
-            options.speed = ParseWhole<std::int32_t>(value, 10);
-            if (!options.speed)
-                return Refused("the speed is no whole number: " + QuoteArgument(value));
-        } else if (IsOption(argument, "music")) {
-            options.music = true;
-        } else if (IsOption(argument, "no-music")) {
-            options.music = false;
-        } else {
+        const HostOption* option = OptionNamed(argument);
+        if (!option) {
             return Refused("unknown option in a host's window: " + QuoteArgument(argument));
+        }
+        std::string_view value;
+        if (!option->value.empty()) {
+            if (i + 1 == arguments.size()) return Refused(std::string(argument) + " needs a value");
+            value = arguments[++i];
+        }
+        switch (option->id) {
+            case HostOptionId::Root:
+                options.root = true;
+                break;
+            case HostOptionId::WindowId:
+                haveId = true;
+                options.windowId = value;
+                break;
+            case HostOptionId::Speed:
+                options.speed = ParseWhole<std::int32_t>(value, 10);
+                if (!options.speed)
+                    return Refused("the speed is no whole number: " + QuoteArgument(value));
+                break;
+            case HostOptionId::Music:
+                options.music = true;
+                break;
+            case HostOptionId::NoMusic:
+                options.music = false;
+                break;
         }
     }
     // A named window is the more exact of the two: XScreenSaver's settings

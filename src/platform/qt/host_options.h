@@ -8,18 +8,30 @@
 
 namespace ravelmoor::qt {
 
-// The command line of a run inside another program's window, the way
-// XScreenSaver and the screen savers built on its protocol start a saver:
-//   -root, --root                the window named by XSCREENSAVER_WINDOW,
-//                                or the root window when it is unset
-//   -window-id ID, --window-id ID   that window (hex 0x... or decimal); it
-//                                wins over -root, which XScreenSaver's
-//                                settings preview passes as well
-//   -speed N, --speed N          SPEED for this run, the settings file untouched
-//   -music, --music              play the settings file's FILE in this run
-//   -no-music, --no-music        stay silent in this run
-// Without -music or -no-music the run follows the settings file's PLAY, as
-// the set-up dialog left it; the last of the two given counts.
+// One option of a run inside another program's window, the way
+// XScreenSaver and the screen savers built on its protocol start a saver.
+// "-name" and "--name" are the same option.
+enum class HostOptionId { Root, WindowId, Speed, Music, NoMusic };
+struct HostOption {
+    HostOptionId id;
+    std::string_view name;   // as written after the dashes
+    std::string_view value;  // what follows it ("ID", "N"); empty for none
+    std::string_view help;   // what --help says of it, one line per '\n'
+};
+
+// Every option, in the order --help lists them: the parser, its check for
+// misspellings and --help all read this one table (host_options.cpp). The
+// man page (packaging/linux/ravelmoor.1.in) is written by hand and names
+// the same options.
+std::span<const HostOption> HostOptionTable();
+
+// The options part of --help, from the table: each option in both
+// spellings with its value, and what it does.
+std::string HostOptionsHelp();
+
+// What the options ask for. Without --music or --no-music the run follows
+// the settings file's PLAY, as the set-up dialog left it; the last of the
+// two given counts.
 struct HostOptions {
     bool root = false;  // else windowId holds the id's text
     std::string windowId;
@@ -29,7 +41,7 @@ struct HostOptions {
 
 // What the arguments ask for: nullopt when they name no host window (no
 // -root nor -window-id), which leaves them to the switches /s and /c.
-// With a host window every argument must be one of the options above. An
+// With a host window every argument must be one of the table's options. An
 // argument that is one of them misspelt (--root=1, ---root, -windowid,
 // --Speed) is refused with or without a window: left to the switches it
 // would end the program at once without a word. `error` says what is

@@ -39,8 +39,6 @@ public:
     HostWindow(const HostWindow&) = delete;
     HostWindow& operator=(const HostWindow&) = delete;
 
-    std::uint32_t Id() const { return id_; }
-    bool IsRoot() const { return isRoot_; }
     // In the server's pixels.
     QSize Size() const { return size_; }
     // Where the show stands, in the host window's coordinates: see ShownArea.

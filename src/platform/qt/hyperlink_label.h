@@ -6,8 +6,8 @@
 #include <functional>
 #include <utility>
 
-#include "controls/font_styles.h"
-#include "controls/hyperlink_rules.h"
+#include "dialogs/font_styles.h"
+#include "dialogs/hyperlink_rules.h"
 #include "gfx/colour.h"
 
 namespace ravelmoor::qt {

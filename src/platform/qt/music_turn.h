@@ -25,8 +25,6 @@ public:
     void Release();
     bool Held() const { return held_; }
 
-    const std::filesystem::path& LockFile() const { return lockFile_; }
-
     // The lock file of the display `display` (as DISPLAY names it) in
     // `folder`. Screens of one display share it (:0.0 and :0.1 are one
     // display, with one sound card), and unix:0 is :0.

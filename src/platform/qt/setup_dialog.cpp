@@ -9,7 +9,6 @@
 #include "dialogs/dialog_layout.h"
 #include "platform/qt/about_dialog.h"
 #include "platform/qt/dialog_look.h"
-#include "settings/settings_error.h"
 
 namespace ravelmoor::qt {
 namespace {
@@ -45,7 +44,7 @@ SetupDialog::SetupDialog(const std::filesystem::path& settingsPath, FolderExists
     speedBar_->setRange(kSpeedBarMin, kSpeedBarMax);
     speedBar_->setSingleStep(1);
     speedBar_->setPageStep(2);
-    speedBar_->setValue(SetupControls{}.speedPosition);
+    speedBar_->setValue(SetupValues{}.speedPosition);
 
     connect(selectMusicButton_, &QToolButton::clicked, this, [this] { ChooseMusicFile(); });
     connect(clearButton_, &QPushButton::clicked, this, [this] { Clear(); });
@@ -64,60 +63,44 @@ SetupDialog::SetupDialog(const std::filesystem::path& settingsPath, FolderExists
 
 SetupDialog::~SetupDialog() = default;
 
-SetupControls SetupDialog::ReadControls() const {
-    SetupControls controls;
-    controls.musicFileText = ToNativePath(musicFileText_->text());
-    controls.playMusicTicked = playMusicCheck_->isChecked();
-    controls.playMusicEnabled = playMusicCheck_->isEnabled();
-    controls.speedPosition = speedBar_->value();
-    return controls;
+SetupValues SetupDialog::ReadValues() const {
+    SetupValues values;
+    values.musicFileText = ToNativePath(musicFileText_->text());
+    values.playMusicTicked = playMusicCheck_->isChecked();
+    values.playMusicEnabled = playMusicCheck_->isEnabled();
+    values.speedPosition = speedBar_->value();
+    return values;
 }
 
-void SetupDialog::ShowControls(const SetupControls& controls) {
-    musicFileText_->setText(FromNativePath(controls.musicFileText));
-    playMusicCheck_->setChecked(controls.playMusicTicked);
-    playMusicCheck_->setEnabled(controls.playMusicEnabled);
-    speedBar_->setValue(controls.speedPosition);
+void SetupDialog::ShowValues(const SetupValues& values) {
+    musicFileText_->setText(FromNativePath(values.musicFileText));
+    playMusicCheck_->setChecked(values.playMusicTicked);
+    playMusicCheck_->setEnabled(values.playMusicEnabled);
+    speedBar_->setValue(values.speedPosition);
 }
 
-template <typename Handler>
-void SetupDialog::RunHandler(Handler&& handler) {
-    SetupControls controls = ReadControls();
-    try {
-        handler(controls);
-    } catch (const SettingsWriteInterrupted&) {
-        // The quit signal that cut the write short closes the window next;
-        // a box now would only flash.
-        ShowControls(controls);
-        return;
-    } catch (const std::exception& error) {
-        ShowControls(controls);
-        look::ShowHandlerError(this, error);
-        return;
-    }
-    ShowControls(controls);
-}
+void SetupDialog::ReportError(const std::exception& error) { look::ShowHandlerError(this, error); }
 
 void SetupDialog::Load() {
-    SetupControls controls = ReadControls();
-    logic_.Load(controls);
-    ShowControls(controls);
+    SetupValues values = ReadValues();
+    logic_.Load(values);
+    ShowValues(values);
 }
 
 void SetupDialog::ChooseMusicFile() {
-    RunHandler([this](SetupControls& c) { logic_.ChooseMusicFile(c, picker_); });
+    RunSetupHandler(*this, [this](SetupValues& v) { logic_.ChooseMusicFile(v, picker_); });
 }
 
 void SetupDialog::Clear() {
-    RunHandler([this](SetupControls& c) { logic_.Clear(c); });
+    RunSetupHandler(*this, [this](SetupValues& v) { logic_.Clear(v); });
 }
 
 void SetupDialog::Accept() {
-    RunHandler([this](SetupControls& c) { logic_.Accept(c); });
+    RunSetupHandler(*this, [this](SetupValues& v) { logic_.Accept(v); });
 }
 
 void SetupDialog::Cancel() {
-    RunHandler([this](SetupControls&) { logic_.Cancel(); });
+    RunSetupHandler(*this, [this](SetupValues&) { logic_.Cancel(); });
 }
 
 void SetupDialog::ShowAbout() {
@@ -142,7 +125,9 @@ void SetupDialog::setVisible(bool visible) {
 }
 
 void SetupDialog::closeEvent(QCloseEvent* event) {
-    // Closed by whatever means, the window lets its settings file go.
+    // Closed by whatever means, the window lets its settings file go, and
+    // a handler still under way leaves the controls as they were.
+    closed_ = true;
     logic_.Close();
     event->accept();
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "dialogs/setup_handler.h"
 #include "dialogs/setup_logic.h"
 #include "platform/qt/dialog_controls.h"
 #include "platform/qt/setup_music_dialog.h"
@@ -22,7 +23,7 @@ namespace ravelmoor::qt {
 // shown centred on the screen. Escape presses Cancel, Enter the focused
 // button; closing it by any means releases the settings file, and since it
 // is then the last window shown, the application ends.
-class SetupDialog : public QWidget {
+class SetupDialog : public QWidget, public SetupWindow {
     Q_OBJECT
 
 public:
@@ -56,20 +57,17 @@ public:
 
     void setVisible(bool visible) override;
 
+    // What the handlers work on: the values the controls show.
+    SetupValues ReadValues() const override;
+    void ShowValues(const SetupValues& values) override;
+    bool Closed() const override { return closed_; }
+    void ReportError(const std::exception& error) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    SetupControls ReadControls() const;
-    void ShowControls(const SetupControls& controls);
-
-    // Runs one handler over the controls: they are read before it and shown
-    // again after it, also when it ends early with an error, which is then
-    // reported in an error box.
-    template <typename Handler>
-    void RunHandler(Handler&& handler);
-
     QToolButton* selectMusicButton_ = nullptr;
     QPushButton* cancelButton_ = nullptr;
     QPushButton* okButton_ = nullptr;
@@ -82,6 +80,7 @@ private:
 
     SetupLogic logic_;
     MusicPicker picker_;
+    bool closed_ = false;
 };
 
 }  // namespace ravelmoor::qt

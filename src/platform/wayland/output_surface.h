@@ -66,7 +66,6 @@ public:
     // From now on the surface shows frames handed to Present; until then it
     // is black.
     void ShowFrames();
-    bool ShowsFrames() const { return showsFrames_; }
 
     // Hands the compositor `frame` (the surface's device size), of which
     // only `changed` differs from the frame this surface showed before;

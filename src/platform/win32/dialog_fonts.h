@@ -7,8 +7,8 @@
 
 #include <string_view>
 
-#include "controls/font_styles.h"
 #include "dialogs/dialog_layout.h"
+#include "dialogs/font_styles.h"
 
 namespace ravelmoor::win32::dialog_look {
 

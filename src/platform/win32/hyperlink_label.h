@@ -9,7 +9,7 @@
 #include <string>
 #include <utility>
 
-#include "controls/hyperlink_rules.h"
+#include "dialogs/hyperlink_rules.h"
 
 namespace ravelmoor::win32 {
 

@@ -20,7 +20,7 @@
 #include "platform/win32/settings_folder.h"
 #include "platform/win32/setup_dialog.h"
 #include "platform/win32/wide_text.h"
-#include "saver/built_in_content.h"
+#include "saver/show_run.h"
 #include "settings/settings_file.h"
 
 namespace ravelmoor::win32 {
@@ -29,9 +29,7 @@ namespace {
 // The windows the entry creates. They outlive the message loop, as the
 // program's windows do, and are destroyed when the program ends.
 struct Windows {
-    ShowContent content;
-    ClockSeededRandom random;
-    std::unique_ptr<MciMusicPlayer> music;
+    std::unique_ptr<ShowRun> run;
     std::unique_ptr<SaverWindow> saver;
     std::unique_ptr<SetupDialog> setup;
 
@@ -39,7 +37,7 @@ struct Windows {
         setup.reset();
         if (saver) saver->Finish();
         saver.reset();
-        music.reset();  // closing the device ends the music
+        run.reset();  // closing the device ends the music
     }
 };
 
@@ -84,11 +82,10 @@ int Run(HINSTANCE instance) {
         EntryPlatform platform;
         platform.examineArguments = ExamineProgramArguments;
         platform.createSaverWindow = [&] {
-            windows.content = LoadBuiltInContent();
-            windows.music = std::make_unique<MciMusicPlayer>();
+            windows.run = std::make_unique<ShowRun>(settings, std::make_unique<MciMusicPlayer>());
+            // The window makes its session once it knows the screen's size.
             windows.saver = std::make_unique<SaverWindow>(instance, [&](ScreenGeometry geometry) {
-                return std::make_unique<SaverSession>(
-                    settings, windows.content, windows.music.get(), windows.random, geometry);
+                return windows.run->NewSession(geometry);
             });
         };
         // The set-up dialog is the main window only when no show was made

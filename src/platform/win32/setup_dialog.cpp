@@ -81,7 +81,7 @@ SetupDialog::SetupDialog(HINSTANCE instance, const std::filesystem::path& settin
     window_ = look::CreateDialogWindow(instance_, kClassName, Layout(), nullptr, this);
     if (!window_) throw std::runtime_error("Unable to create the set-up window");
     MakeControls();
-    SendMessageW(SpeedBar(), TBM_SETPOS, TRUE, SetupControls{}.speedPosition);
+    SendMessageW(SpeedBar(), TBM_SETPOS, TRUE, SetupValues{}.speedPosition);
     // The tab order is the order the controls were made in, the table's;
     // it starts at the cancel button.
     lastFocus_ = CancelButton();
@@ -103,7 +103,7 @@ void SetupDialog::MakeControls() {
 // the system suggests and the scaled table's size.
 void SetupDialog::ChangeDpi(int dpi, const RECT* suggested) {
     if (dpi <= 0 || dpi == layout_->Dpi()) return;
-    const SetupControls shown = ReadControls();
+    const SetupValues shown = ReadValues();
     // The control that has the focus now, when the dialog has it: the one
     // remembered at the last deactivation may be long out of date, and Enter
     // presses whichever button ends up focused.
@@ -121,7 +121,7 @@ void SetupDialog::ChangeDpi(int dpi, const RECT* suggested) {
     SetWindowPos(window_, nullptr, place.left, place.top, Layout().width, Layout().height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
     MakeControls();
-    ShowControls(shown);
+    ShowValues(shown);
     lastFocus_ = focusRole ? Control(*focusRole) : CancelButton();
     if (hadFocus) SetFocus(lastFocus_);
     InvalidateRect(window_, nullptr, TRUE);
@@ -134,63 +134,52 @@ SetupDialog::~SetupDialog() {
     }
 }
 
-SetupControls SetupDialog::ReadControls() const {
-    SetupControls controls;
+SetupValues SetupDialog::ReadValues() const {
+    SetupValues values;
     HWND text = MusicFileText();
     const int length = GetWindowTextLengthW(text);
     std::wstring file(static_cast<std::size_t>(length) + 1, L'\0');
     const int copied = GetWindowTextW(text, file.data(), length + 1);
     file.resize(static_cast<std::size_t>(copied > 0 ? copied : 0));
-    controls.musicFileText = Utf8FromWide(file);
-    controls.playMusicTicked = SendMessageW(PlayMusicCheck(), BM_GETCHECK, 0, 0) == BST_CHECKED;
-    controls.playMusicEnabled = IsWindowEnabled(PlayMusicCheck()) != FALSE;
-    controls.speedPosition = static_cast<int>(SendMessageW(SpeedBar(), TBM_GETPOS, 0, 0));
-    return controls;
+    values.musicFileText = Utf8FromWide(file);
+    values.playMusicTicked = SendMessageW(PlayMusicCheck(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+    values.playMusicEnabled = IsWindowEnabled(PlayMusicCheck()) != FALSE;
+    values.speedPosition = static_cast<int>(SendMessageW(SpeedBar(), TBM_GETPOS, 0, 0));
+    return values;
 }
 
-void SetupDialog::ShowControls(const SetupControls& controls) {
-    SetWindowTextW(MusicFileText(), WideFromUtf8(controls.musicFileText).c_str());
+void SetupDialog::ShowValues(const SetupValues& values) {
+    SetWindowTextW(MusicFileText(), WideFromUtf8(values.musicFileText).c_str());
     SendMessageW(PlayMusicCheck(), BM_SETCHECK,
-                 controls.playMusicTicked ? BST_CHECKED : BST_UNCHECKED, 0);
-    EnableWindow(PlayMusicCheck(), controls.playMusicEnabled ? TRUE : FALSE);
-    SendMessageW(SpeedBar(), TBM_SETPOS, TRUE, controls.speedPosition);
+                 values.playMusicTicked ? BST_CHECKED : BST_UNCHECKED, 0);
+    EnableWindow(PlayMusicCheck(), values.playMusicEnabled ? TRUE : FALSE);
+    SendMessageW(SpeedBar(), TBM_SETPOS, TRUE, values.speedPosition);
 }
 
-template <typename Handler>
-void SetupDialog::RunHandler(Handler&& handler) {
-    SetupControls controls = ReadControls();
-    try {
-        handler(controls);
-    } catch (const std::exception& error) {
-        // The handler stopped at the refused write; what it had changed
-        // before that shows, and the window carries on.
-        if (!closed_) ShowControls(controls);
-        look::ShowHandlerError(window_, error.what());
-        return;
-    }
-    if (!closed_) ShowControls(controls);
+void SetupDialog::ReportError(const std::exception& error) {
+    look::ShowHandlerError(window_, error.what());
 }
 
 void SetupDialog::Load() {
-    SetupControls controls = ReadControls();
-    logic_.Load(controls);
-    ShowControls(controls);
+    SetupValues values = ReadValues();
+    logic_.Load(values);
+    ShowValues(values);
 }
 
 void SetupDialog::ChooseMusicFile() {
-    RunHandler([this](SetupControls& c) { logic_.ChooseMusicFile(c, picker_); });
+    RunSetupHandler(*this, [this](SetupValues& v) { logic_.ChooseMusicFile(v, picker_); });
 }
 
 void SetupDialog::Clear() {
-    RunHandler([this](SetupControls& c) { logic_.Clear(c); });
+    RunSetupHandler(*this, [this](SetupValues& v) { logic_.Clear(v); });
 }
 
 void SetupDialog::Accept() {
-    RunHandler([this](SetupControls& c) { logic_.Accept(c); });
+    RunSetupHandler(*this, [this](SetupValues& v) { logic_.Accept(v); });
 }
 
 void SetupDialog::Cancel() {
-    RunHandler([this](SetupControls&) { logic_.Cancel(); });
+    RunSetupHandler(*this, [this](SetupValues&) { logic_.Cancel(); });
 }
 
 void SetupDialog::ShowAbout() {

@@ -14,6 +14,7 @@
 
 #include "dialogs/dialog_layout.h"
 #include "dialogs/scaled_layout.h"
+#include "dialogs/setup_handler.h"
 #include "dialogs/setup_logic.h"
 #include "platform/win32/control_builder.h"
 #include "platform/win32/dialog_window.h"
@@ -27,13 +28,13 @@ namespace ravelmoor::win32 {
 // another DPI, it is laid out again for that one. What the handlers read, write, tick and enable is
 // SetupLogic's; this class only moves it between the logic and the
 // controls and reports a refused write.
-class SetupDialog {
+class SetupDialog : public SetupWindow {
 public:
     // Creates the window hidden with all its controls, then runs Load.
     // The main window's closing ends the message loop; another stays hidden.
     SetupDialog(HINSTANCE instance, const std::filesystem::path& settingsPath, bool mainWindow,
                 FolderExists folderExists = FolderExistsByAttributes);
-    ~SetupDialog();
+    ~SetupDialog() override;
     SetupDialog(const SetupDialog&) = delete;
     SetupDialog& operator=(const SetupDialog&) = delete;
 
@@ -45,7 +46,7 @@ public:
 
     // The layout the window has now: the table scaled to its monitor's DPI.
     const dialog_layout::DialogLayout& Layout() const { return layout_->Layout(); }
-    bool Closed() const { return closed_; }
+    bool Closed() const override { return closed_; }
 
     // The window of a control of the table; nullptr for a painted one.
     HWND Control(dialog_layout::ControlRole role) const { return controls_->Handle(role); }
@@ -75,8 +76,10 @@ public:
         onSessionEnd_ = std::move(onSessionEnd);
     }
 
-    SetupControls ReadControls() const;
-    void ShowControls(const SetupControls& controls);
+    // What the handlers work on: the values the controls show.
+    SetupValues ReadValues() const override;
+    void ShowValues(const SetupValues& values) override;
+    void ReportError(const std::exception& error) override;
 
     // The handlers, each bound to its control.
     void ChooseMusicFile();
@@ -97,8 +100,6 @@ private:
     void MakeControls();
     void ChangeDpi(int dpi, const RECT* suggested);
     std::optional<std::string> RunOpenDialog(const std::string& initialFolder);
-    template <typename Handler>
-    void RunHandler(Handler&& handler);
 
     HINSTANCE instance_;
     HWND window_ = nullptr;

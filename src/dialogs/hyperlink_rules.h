@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "controls/font_styles.h"
+#include "dialogs/font_styles.h"
 #include "gfx/colour.h"
 
 namespace ravelmoor {
