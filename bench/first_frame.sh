@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Usage: bench/first_frame.sh [--sizes WxH[,WxH...]] [--runs N]
 #                             [--host-window HELPER | --wayland] [--cold-screen]
-#                             BINARY [BINARY...]
+#                             BINARY|SCR [BINARY|SCR...]
 #
 # How long the show takes to light the screen: from the exec of
 # `BINARY /s` to the first lit pixel of the castle background (the middle
@@ -27,6 +27,13 @@
 #                  frame (17 ms); the flag and window columns stay -1
 #   --cold-screen  leave Xvfb's screen memory as Xvfb starts it (below)
 #
+# A SCR (a name ending in .scr, build-win/ravelmoor.scr) is the Windows
+# build, run as `wine SCR /s` in a Wine prefix of its own, made on the first
+# run. As a Windows session has its services up before any screen saver
+# starts, each run first brings the prefix's Wine server and services up on
+# the new display, then times the saver from the exec of `wine`; its flag
+# is watched in the prefix's RAVELMOOR.INI.
+#
 # A new Xvfb's screen is memory the system has not handed over yet: the
 # first window drawn over all of it costs Xvfb about 115 ms at 3840x2160
 # (28 ms at 1920x1080) in page faults alone, where a real display's memory
@@ -35,7 +42,7 @@
 # --cold-screen keeps it, to compare.
 #
 # The probes are compiled on the fly with g++ (and wayland-scanner). Needs
-# Xvfb, or sway for --wayland.
+# Xvfb, sway for --wayland, Wine for a SCR.
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
@@ -66,7 +73,25 @@ IFS=', ' read -r -a size_list <<<"$sizes"
 
 begin_wayland_checks  # $work, cleaned up with Xvfb and sway on exit
 HOST_PID=
-trap '[ -z "$HOST_PID" ] || kill "$HOST_PID" 2>/dev/null; end_wayland_session' EXIT
+end_wine() { [ -z "${WINEPREFIX:-}" ] || timeout 60 wineserver -k 2>/dev/null || true; }
+trap '[ -z "$HOST_PID" ] || kill "$HOST_PID" 2>/dev/null; end_wine; end_wayland_session' EXIT
+for binary in "${binaries[@]}"; do
+  case $binary in
+    *.scr)
+      [ -z "$wayland$host_window" ] || { echo "first_frame: a .scr runs only on X11, full screen" >&2; exit 2; }
+      export WINEPREFIX=$work/wineprefix WINEDEBUG=-all
+      export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+      ;;
+  esac
+done
+# Brings the prefix's server and services up on the display just started,
+# and keeps the server up between the program's starts.
+start_wine_session() {
+  end_wine
+  timeout 300 wineboot -u </dev/null >/dev/null 2>&1 || true
+  timeout 60 wineserver -p </dev/null >/dev/null 2>&1 || true
+}
+wine_ini() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Ravelmoor/RAVELMOOR.INI"; }
 if [ -n "$wayland" ]; then
   probe=$work/first_pixel_probe_wayland
   xml=$here/wayland/wlr-screencopy-unstable-v1.xml
@@ -94,8 +119,17 @@ for size in "${size_list[@]}"; do
       export XDG_CONFIG_HOME=$work/config
       rm -rf "$XDG_CONFIG_HOME"
       mkdir -p "$XDG_CONFIG_HOME/ravelmoor"
-      printf '[COMMON]\nIS_RUNNING=0\n[GRAPHICS]\nSPEED=10\n' >"$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI"
+      ini=$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI
       command=("${binaries[$i]}" /s)
+      case ${binaries[$i]} in
+        *.scr)
+          start_wine_session
+          ini=$(wine_ini)
+          mkdir -p "$(dirname "$ini")"
+          command=(wine "${binaries[$i]}" /s)
+          ;;
+      esac
+      printf '[COMMON]\nIS_RUNNING=0\n[GRAPHICS]\nSPEED=10\n' >"$ini"
       watch=()
       if [ -n "$host_window" ]; then
         rm -f "$work/host"
@@ -109,7 +143,7 @@ for size in "${size_list[@]}"; do
       if [ -n "$wayland" ]; then
         line=$("$probe" $((width / 2)) 100 "${command[@]}" 2>"$work/probe.log") || true
       else
-        line=$("$probe" ${cold:+--cold} --flag "$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI" \
+        line=$("$probe" ${cold:+--cold} --flag "$ini" \
           "${watch[@]}" $((width / 2)) 100 "${command[@]}" 2>"$work/probe.log") || true
       fi
       read -r _ flag map pixel <<<"${line:-pixel -1 -1 -1}"
@@ -117,6 +151,7 @@ for size in "${size_list[@]}"; do
       printf '  #%d %-9s run %d: %8s %8s %8s\n' $((i + 1)) "$size" "$run" "$flag" "$map" "$pixel"
       results[$i,$size]+="$pixel "
       [ -z "$HOST_PID" ] || { kill "$HOST_PID" 2>/dev/null; wait "$HOST_PID" 2>/dev/null || true; HOST_PID=; }
+      case ${binaries[$i]} in *.scr) end_wine ;; esac
       if [ -n "$wayland" ]; then stop_sway; else stop_xvfb; fi
     done
   done
