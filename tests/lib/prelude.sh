@@ -71,13 +71,14 @@ prelude_on_exit() {
   if [ -z "$checks_finished" ] && [ "$rc" != 0 ] && [ "$failures" = 0 ]; then
     fail "the script ended early with $rc"
   fi
-  for ((i = ${#exit_hooks[@]} - 1; i >= 0; i--)); do eval "${exit_hooks[$i]}"; done
-  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
-  stop_display 2>/dev/null
+  # The evidence first, before the clean-ups take away what they made.
   if [ "$rc" != 0 ] || [ "$failures" -gt 0 ]; then
     keep_evidence
     [ "$rc" != 0 ] || rc=1
   fi
+  for ((i = ${#exit_hooks[@]} - 1; i >= 0; i--)); do eval "${exit_hooks[$i]}"; done
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  stop_display 2>/dev/null
   [ -z "$work" ] || rm -rf "$work"
   [ -z "$artifacts" ] || rmdir "$artifacts" 2>/dev/null
   exit "$rc"

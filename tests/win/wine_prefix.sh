@@ -10,7 +10,13 @@ case ${1:-} in
   start)
     started=$SECONDS
     wine_prefix
-    timeout 60 wineserver -p </dev/null >/dev/null 2>&1
+    # The server the test discovery started ends once idle; a server kept
+    # from an earlier run that was cut short is ended instead.
+    timeout 120 wineserver -w || stop_wineserver
+    timeout 60 wineserver -p </dev/null >/dev/null 2>&1 || {
+      echo "could not start a Wine server that stays, in $WINEPREFIX" >&2
+      exit 1
+    }
     echo "Wine prefix $WINEPREFIX ready in $((SECONDS - started)) s"
     ;;
   stop)
