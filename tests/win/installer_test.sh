@@ -22,7 +22,8 @@ source "$ravelmoor_lib/wine.sh"
 strip=${STRIP:-x86_64-w64-mingw32-strip}
 
 # A prefix of its own, made new for every run.
-export WINEPREFIX=$(dirname "$setup")/wineprefix-installer
+WINEPREFIX=$(dirname "$setup")/wineprefix-installer
+export WINEPREFIX
 rm -rf "$WINEPREFIX"
 begin_checks
 at_exit stop_wineserver
