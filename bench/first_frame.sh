@@ -46,8 +46,8 @@
 set -euo pipefail
 export LC_ALL=C
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/e2e/xvfb_session.sh"  # start_xvfb, stop_xvfb
-source "$here/../tests/wayland/sway_session.sh"  # start_sway, stop_sway
+source "$here/../tests/lib/prelude.sh"  # start_xvfb, stop_xvfb
+source "$here/../tests/lib/sway.sh"     # start_sway, stop_sway
 
 usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; }
 sizes=1920x1080,3840x2160
@@ -73,8 +73,10 @@ IFS=', ' read -r -a size_list <<<"$sizes"
 
 begin_wayland_checks  # $work, cleaned up with Xvfb and sway on exit
 HOST_PID=
+stop_host_window() { [ -z "$HOST_PID" ] || kill "$HOST_PID" 2>/dev/null; }
+at_exit stop_host_window
 end_wine() { [ -z "${WINEPREFIX:-}" ] || timeout 60 wineserver -k 2>/dev/null || true; }
-trap '[ -z "$HOST_PID" ] || kill "$HOST_PID" 2>/dev/null; end_wine; end_wayland_session' EXIT
+at_exit end_wine
 for binary in "${binaries[@]}"; do
   case $binary in
     *.scr)

@@ -21,8 +21,8 @@ set -euo pipefail
 export LC_ALL=C
 
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/e2e/xvfb_session.sh
-source "$here/../tests/e2e/xvfb_session.sh"  # start_xvfb, stop_xvfb
+# shellcheck source=tests/lib/prelude.sh
+source "$here/../tests/lib/prelude.sh"  # start_xvfb, stop_xvfb
 
 usage() { sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'; }
 size=1920x1080

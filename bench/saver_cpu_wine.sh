@@ -64,8 +64,8 @@ set -euo pipefail
 export LC_ALL=C  # a decimal point in EPOCHREALTIME and in the figures
 
 here=$(cd "$(dirname "$0")" && pwd)
-# shellcheck source=tests/e2e/xvfb_session.sh
-source "$here/../tests/e2e/xvfb_session.sh"  # start_xvfb, stop_xvfb
+# shellcheck source=tests/lib/prelude.sh
+source "$here/../tests/lib/prelude.sh"  # start_xvfb, stop_xvfb
 
 usage() {
   awk -v all="${1:-}" 'NR == 1 { next } !/^#/ || (all == "" && /^#$/) { exit }

@@ -19,8 +19,8 @@ set -euo pipefail
 export LC_ALL=C
 
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../tests/e2e/xvfb_session.sh"      # wait_until, begin_checks
-source "$here/../tests/wayland/sway_session.sh"  # start_sway, stop_sway
+source "$here/../tests/lib/prelude.sh"  # wait_until, begin_checks
+source "$here/../tests/lib/sway.sh"     # start_sway, stop_sway
 
 usage() { awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; }
 die() { echo "wayland_cpu: $*" >&2; exit 1; }

@@ -4,17 +4,14 @@
 # pixel size and are centred on the whole 2048 x 1536, exactly as the
 # renderer draws a frame of that size, while the caption keeps its point
 # size at twice the density: about twice as tall, four times the pixels.
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 saver=$1
 render=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb_session.sh"
 
 begin_checks
 start_xvfb 2048x1536
 export QT_QPA_PLATFORM=xcb
-QT_QPA_PLATFORM=offscreen "$render" --size 2048x1536 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
-ref=$work/ref/frame-000100.png
+ref=$(reference_frame 2048x1536)
 show_regions 2048 1536
 title_in_device_pixels() {
   screenshot "$work/shot.png"
@@ -34,7 +31,7 @@ pid=$!
 pids+=("$pid")
 settle_after_start
 wait_until 20 title_in_device_pixels || fail "the title and background differ from the renderer's 2048x1536 frame"
-cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/hidpi.png" 2>/dev/null || true
+keep "$work/shot.png" hidpi.png
 
 echo "--- the caption twice as tall"
 shown=$(caption_pixels "$work/shot.png")

@@ -7,12 +7,10 @@
 # the cost of a screen, refusing a window or an option it cannot use with
 # one short line, asking the window manager for nothing and never touching
 # the settings file.
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 saver=$1
 render=$2
 host_window=$3
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb_session.sh"
 
 begin_checks
 screen_w=1400 screen_h=1100
@@ -20,12 +18,7 @@ start_xvfb ${screen_w}x$screen_h
 export QT_QPA_PLATFORM=xcb
 
 # A second of a loud tone, for the music checks.
-python3 - "$work/tone.wav" <<'PY'
-import math, struct, sys, wave
-with wave.open(sys.argv[1], "wb") as w:
-    w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
-    w.writeframes(b"".join(struct.pack("<h", int(20000 * math.sin(i / 10))) for i in range(22050)))
-PY
+tone_wav "$work/tone.wav" 1
 # The settings file as a user left it; nothing here may change a byte.
 write_settings() {  # write_settings PLAY
   mkdir -p "$(dirname "$ini")"
@@ -35,12 +28,9 @@ write_settings() {  # write_settings PLAY
 file_unchanged() { cmp -s "$ini" "$work/ini-before"; }
 write_settings 0
 
-for size in 640x480 1000x560 ${screen_w}x$screen_h; do
-  QT_QPA_PLATFORM=offscreen "$render" --size "$size" --frames 100:100 --out "$work/ref-$size" >/dev/null 2>&1
-done
-ref640=$work/ref-640x480/frame-000100.png
-ref1000=$work/ref-1000x560/frame-000100.png
-ref_screen=$work/ref-${screen_w}x$screen_h/frame-000100.png
+ref640=$(reference_frame 640x480)
+ref1000=$(reference_frame 1000x560)
+ref_screen=$(reference_frame "${screen_w}x$screen_h")
 
 # What a window manager would hear from every program here.
 "$host_window" --requests-to-wm >"$work/wm-requests" &
@@ -92,7 +82,7 @@ titles_seen() {
     # shellcheck disable=SC2086
     [ "${seen[$i]}" = yes ] || ! shows_title_at 640 480 ${places[$i]} "$ref640" || {
       seen[$i]=yes
-      cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/host-window-$i.png" 2>/dev/null || true
+      keep "$work/shot.png" host-window-$i.png
     }
   done
   [ "${seen[*]}" = "yes yes yes" ]
@@ -100,7 +90,7 @@ titles_seen() {
 wait_until 30 titles_seen || {
   fail "not every window showed the title as the renderer draws it at 640x480: ${seen[*]}"
   cat "$work"/guest*.log
-  cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/host-windows-failed.png" 2>/dev/null || true
+  keep "$work/shot.png" host-windows-failed.png
 }
 [ ! -s "$work/guest1.log" ] || fail "a copy without XDG_RUNTIME_DIR said: $(head -c 300 "$work/guest1.log")"
 

@@ -1,37 +1,38 @@
 #!/usr/bin/env bash
 # The renderer's trace at the default speed on 1024 x 768 follows the show's
 # timing around the whole loop: title 212 ticks, pause 400, each set 158.
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 render=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-export XDG_CONFIG_HOME=$work/config QT_QPA_PLATFORM=offscreen
+
+begin_checks
+export QT_QPA_PLATFORM=offscreen
 
 # Run as scripts/run runs it on a machine without a session: without
 # XDG_RUNTIME_DIR, which Qt warns about unless the renderer sees to it.
 env -u XDG_RUNTIME_DIR "$render" --size 1024x768 --seed 7 --trace "$work/trace.csv" --ticks 3000 \
   2>"$work/stderr"
-[ ! -s "$work/stderr" ] || { echo "the renderer said: $(head -c 300 "$work/stderr")"; exit 1; }
+[ ! -s "$work/stderr" ] || fail "the renderer said: $(head -c 300 "$work/stderr")"
 
-head -n 1 "$work/trace.csv" | grep -qx 'tick,set,state,alpha,text_alpha,left,top,countdown'
+head -n 1 "$work/trace.csv" | grep -qx 'tick,set,state,alpha,text_alpha,left,top,countdown' ||
+  fail "the trace's header is not tick,set,state,alpha,text_alpha,left,top,countdown"
 # Runs of the same set: index and length.
 runs=$(awk -F, 'NR > 1 { if (NR == 2 || $2 != prev) { if (NR > 2) print prev ":" n; prev = $2; n = 0 } n++ }
                 END { print prev ":" n }' "$work/trace.csv" | tr '\n' ' ')
 expected="0:612 1:158 2:158 3:158 4:158 5:158 6:158 7:158 0:"
 case "$runs" in
   "$expected"*) ;;
-  *) echo "unexpected set runs: $runs"; exit 1 ;;
+  *) fail "unexpected set runs: $runs" ;;
 esac
 # The title set finishes at tick 211 and then counts 400 down to 0.
 awk -F, '$1 == 0   && !($3 == 1 && $4 == 0 && $6 == 299 && $7 == 344 && $8 == 400) { exit 1 }
          $1 == 212 && !($3 == 6 && $8 == 399) { exit 1 }
          $1 == 611 && !($3 == 6 && $8 == 0) { exit 1 }
          $1 == 612 && !($2 == 1 && $3 == 1 && $4 == 0) { exit 1 }' "$work/trace.csv" \
-  || { echo "trace rows around the title pause are wrong"; exit 1; }
+  || fail "trace rows around the title pause are wrong"
 # Every other set lies wholly on the screen.
 awk -F, 'NR > 1 && $2 > 0 && ($6 < 0 || $6 > 824 || $7 < 0 || $7 > 768 - 202) && $2 != 2 && $2 != 4 && $2 != 6 { exit 1 }' \
-  "$work/trace.csv" || { echo "a set was placed off screen"; exit 1; }
-[ ! -e "$work/config/ravelmoor/RAVELMOOR.INI" ] || { echo "the renderer wrote the settings file"; exit 1; }
+  "$work/trace.csv" || fail "a set was placed off screen"
+[ ! -e "$ini" ] || fail "the renderer wrote the settings file"
 
 # The 256-colour path: the title at full intensity, caption and all, in at
 # most 256 colours, where the 32-bit frame of the same tick has thousands.
@@ -40,20 +41,22 @@ awk -F, 'NR > 1 && $2 > 0 && ($6 < 0 || $6 > 824 || $7 < 0 || $7 > 768 - 202) &&
 eight=$(identify -format '%k' "$work/eight/frame-000150.png")
 full=$(identify -format '%k' "$work/full/frame-000150.png")
 [ "$eight" -le 256 ] && [ "$full" -gt 256 ] \
-  || { echo "--depth 8 drew $eight colours (the 32-bit frame $full)"; exit 1; }
+  || fail "--depth 8 drew $eight colours (the 32-bit frame $full)"
 
 # SPEED values at the top of the integer range: every hold and the pause end
 # at once, so the title runs 3 ticks and each other set 5, and the show goes
 # round instead of freezing on its title.
 for speed in 214748415 300000000 0x7FFFFFFF; do
-  mkdir -p "$work/config/ravelmoor"
-  printf '[GRAPHICS]\nSPEED=%s\n' "$speed" > "$work/config/ravelmoor/RAVELMOOR.INI"
+  mkdir -p "$(dirname "$ini")"
+  printf '[GRAPHICS]\nSPEED=%s\n' "$speed" >"$ini"
   "$render" --size 1024x768 --seed 7 --trace "$work/fast.csv" --ticks 80
   runs=$(awk -F, 'NR > 1 { if (NR == 2 || $2 != prev) { if (NR > 2) print prev ":" n; prev = $2; n = 0 } n++ }
                   END { print prev ":" n }' "$work/fast.csv" | tr '\n' ' ')
   case "$runs" in
     "0:3 1:5 2:5 3:5 4:5 5:5 6:5 7:5 0:3 1:5 "*) ;;
-    *) echo "SPEED=$speed: unexpected set runs: $runs"; exit 1 ;;
+    *) fail "SPEED=$speed: unexpected set runs: $runs" ;;
   esac
 done
-rm -f "$work/config/ravelmoor/RAVELMOOR.INI"
+rm -f "$ini"
+
+finish_checks renderer

@@ -4,10 +4,8 @@
 # this held, a link to an endless device ate memory and a pipe blocked the
 # start for ever, both before any window.
 #   settings_file_e2e_test.sh RAVELMOOR
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 saver=$1
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb_session.sh"
 
 begin_checks
 start_xvfb 1024x768

@@ -8,10 +8,8 @@
 # was, while the user's own link works. Without HOME and XDG_CONFIG_HOME the
 # program uses no file of the folder it was started in.
 #   settings_folder_e2e_test.sh RAVELMOOR
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 saver=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb_session.sh"
 
 begin_checks
 start_xvfb 1024x768
@@ -86,7 +84,7 @@ if wait_until $((limit_ms / 1000 + 10)) grep -qF "$message" "$work/locked.log"; 
   [ "$waited" -le $((limit_ms + 3000)) ] || fail "the start gave up only after $waited ms"
   if wait_until 15 box_shown; then
     screenshot "$work/locked-box.png"
-    cp "$work/locked-box.png" "${E2E_SCREENSHOT_DIR:-$work}/locked-folder-box.png" 2>/dev/null || true
+    keep "$work/locked-box.png" locked-folder-box.png
     xdotool key Return
   else
     fail "no error box for a locked folder"

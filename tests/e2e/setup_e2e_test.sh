@@ -1,11 +1,9 @@
 #!/usr/bin/env bash
 # "/c" on a real X display: the set-up dialog opens, keys drive it, OK
 # stores the settings, and the show then runs at the stored speed.
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 saver=$1
 render=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb_session.sh"
 
 begin_checks
 value_of() { sed -n "s/^$1=//p" "$ini"; }
@@ -22,8 +20,9 @@ wait_until 20 dialog_shown || fail "no set-up dialog"
 sleep 0.5
 [ "$(value_of IS_RUNNING)" = 1 ] || fail "IS_RUNNING is not 1 while the dialog is open"
 screenshot "$work/setup.png"
-# 346 x 255 centred on 1024 x 768: left 339, top 256; the frame is gold.
-crop "$work/setup.png" "$work/frame.png" 346x3+339+256
+keep "$work/setup.png" setup-dialog.png
+# The window as the layout table makes it, centred; the frame is gold.
+crop "$work/setup.png" "$work/frame.png" "$(dialog_rect --screen 1024x768 setup frame-top)"
 gold=$(count_pixels "$work/frame.png" "r > 0.95 && g > 0.6 && g < 0.72 && b < 0.05")
 [ "$gold" -gt 900 ] || fail "no gold frame at the dialog's top edge ($gold gold pixels)"
 

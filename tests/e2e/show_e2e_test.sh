@@ -1,10 +1,8 @@
 #!/usr/bin/env bash
 # The show on a real X display: what it draws, how it ends, the running flag.
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 saver=$1
 render=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb_session.sh"
 
 begin_checks
 running_flag() { sed -n 's/^IS_RUNNING=//p' "$ini"; }
@@ -28,24 +26,22 @@ start_xvfb 1024x768
 xdotool mousemove 500 400
 
 # The reference: the same show, headless, at a tick inside the title's hold.
-QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
+title_reference
 
 echo "--- the title set over the background"
 start_saver /s
 [ "$(running_flag)" = 1 ] || fail "IS_RUNNING is not 1 while the show runs"
-title_reference "$work/ref/frame-000100.png"
 # The title stands at full strength for a few seconds; screenshots are
 # taken until one shows it, so a slow start or a busy machine cannot make
 # the check miss that window.
 wait_until 20 title_matches || {
   fail "the title and background never matched the reference at (299, 344) and (352, 10)"
-  echo "background: $(differing_pixels "$work/bg.png" "$work/bg-ref.png") pixels differ;" \
-    "title: $(differing_pixels "$work/title.png" "$work/title-ref.png")"
+  title_differences
 }
 crop "$work/shot.png" "$work/caption.png" 426x150+187+450
 gold=$(count_pixels "$work/caption.png" "r > 0.8 && g > 0.5 && g < 0.8 && b < 0.2")
 [ "$gold" -gt 100 ] || fail "no gold caption under the title ($gold gold pixels)"
-cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/show-title.png" 2>/dev/null || true
+keep "$work/shot.png" show-title.png
 
 echo "--- a second copy does nothing and clears the flag"
 timeout 20 "$saver" /s && rc=0 || rc=$?

@@ -3,11 +3,9 @@
 # or Ctrl+\ in a terminal, the end of a session) end /s and /c as closing
 # their window does: within a second, code 0, the running flag written
 # false, so the next start shows its window again.
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 saver=$1
 render=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/xvfb_session.sh"
 
 begin_checks
 # Ending writes the flag durably, and an fsync on a disk that other jobs
@@ -15,7 +13,7 @@ begin_checks
 # The settings go to memory where there is a memory file system.
 if [ -d /dev/shm ] && [ -w /dev/shm ]; then
   shm=$(mktemp -d -p /dev/shm)
-  trap 'end_session; rm -rf "$shm"' EXIT
+  at_exit rm -rf "$shm"
   export XDG_CONFIG_HOME=$shm/config
   ini=$XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI
 fi
@@ -24,8 +22,7 @@ dialog_shown() { xdotool search --onlyvisible --class ravelmoor >/dev/null 2>&1;
 
 start_xvfb 1024x768
 xdotool mousemove 500 400
-QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
-title_reference "$work/ref/frame-000100.png"
+title_reference
 
 # Each start finds the flag its predecessor left: the show or the dialog
 # appears only if the signal before cleared it.

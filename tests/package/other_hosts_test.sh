@@ -11,12 +11,9 @@
 #   host logs nothing (it logs window-manager requests it did not expect),
 #   and unlocking ends both.
 # Usage: other_hosts_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb RENDERER
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 deb=$(realpath "$1")
 render=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/xvfb_session.sh"
-source "$here/own_display.sh"
 
 begin_checks
 # Both hosts run their savers as the user; as root the test is nobody, who
@@ -33,12 +30,7 @@ dpkg-deb -x "$deb" "$work/root"
 home=$work/home
 mkdir -p "$home/.config/ravelmoor"
 # Half a second of a loud tone, the set-up dialog's music.
-/usr/bin/python3 - "$work/tone.wav" <<'PY'
-import math, struct, sys, wave
-with wave.open(sys.argv[1], "wb") as w:
-    w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
-    w.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(i * 0.2))) for i in range(11025)))
-PY
+tone_wav "$work/tone.wav" 0.5
 # Where a user without XDG_CONFIG_HOME keeps the settings, which is where
 # every host's copies look.
 settings() {  # settings PLAY
@@ -64,9 +56,8 @@ if [ "$(id -u)" = 0 ] && unshare -m --propagation private true 2>/dev/null; then
   settings 0
   mkdir -p "$work/hacks"
   ln -s "$work/root/usr/bin/ravelmoor" "$work/hacks/ravelmoor"
-  start_own_xvfb 1024x768
-  QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
-  title_reference "$work/ref/frame-000100.png"
+  start_xvfb 1024x768
+  title_reference
   # The session's own environment, XDG_CONFIG_HOME among it, which the
   # saver will not get.
   mate_env=(HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 XDG_CURRENT_DESKTOP=MATE
@@ -95,7 +86,7 @@ SH
   wait_until 20 savers 1 || fail "MATE started no ravelmoor: $(grep -i 'command\|job' "$work/mate.log" | tail -3)"
   sleep 1  # the saver connects to the display before the screenshots do
   wait_until 15 title_matches || fail "under MATE the screen never showed the renderer's title frame"
-  cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/mate-screensaver.png" 2>/dev/null || true
+  keep "$work/shot.png" mate-screensaver.png
   pid=$(saver_pids)
   environment=$(tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null || true)
   grep -q '^XSCREENSAVER_WINDOW=' <<<"$environment" || fail "MATE gave no XSCREENSAVER_WINDOW"
@@ -108,18 +99,16 @@ SH
   said=$(grep 'command output' "$work/mate.log" || true)
   [ -z "$said" ] || fail "under MATE the saver said: $(head -c 300 <<<"$said")"
   stop_xvfb
-  XVFB_PID=
   settings 1
 else
   echo "SKIP: MATE needs root for a private mount of /usr/libexec/xscreensaver (the package is not installed)"
 fi
 
 echo "=== xsecurelock, two monitors"
-start_own_xvfb 2048x768 -noreset
+start_xvfb 2048x768 -noreset
 xrandr --setmonitor left 1024/271x768/203+0+0 screen >/dev/null
 xrandr --setmonitor right 1024/271x768/203+1024+0 none >/dev/null
-QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
-title_reference "$work/ref/frame-000100.png"
+title_reference
 # The package's module as xsecurelock names it, each copy with a sound
 # file of its own from SDL's disk driver.
 cat >"$work/module" <<SH
@@ -141,7 +130,7 @@ titles_seen() {
   [ -n "$seen_left" ] && [ -n "$seen_right" ]
 }
 wait_until 20 titles_seen || fail "xsecurelock's monitors did not both show the title (left ${seen_left:-no}, right ${seen_right:-no})"
-cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/xsecurelock.png" 2>/dev/null || true
+keep "$work/shot.png" xsecurelock.png
 audible() { [ -s "$1" ] && [ -n "$(tr -d '\0' <"$1" | head -c 1)" ]; }
 playing() {
   local n=0 f

@@ -3,14 +3,9 @@
 # where its host looks for it, lintian without errors, both menu entries
 # valid, the XScreenSaver settings parseable, the man page rendered.
 # Usage: package_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 deb=$(realpath "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-repo=$(cd "$here/../.." && pwd)
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+begin_checks
 
 root=$work/root
 dpkg-deb -x "$deb" "$root"
@@ -110,8 +105,4 @@ for text in 'ravelmoor - a slide-show screen saver' '-window-id ID' '--speed N' 
   grep -qF -- "$text" "$work/man.txt" || fail "the man page lacks '$text'"
 done
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures package check(s) failed"
-  exit 1
-fi
-echo "all package checks passed"
+finish_checks package

@@ -8,12 +8,9 @@
 # settings' PLAY and FILE) with the box ticked, as it is at first, and
 # none with it unticked, whatever PLAY says.
 # Usage: xml_options_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb RENDERER
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 deb=$(realpath "$1")
 render=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/xvfb_session.sh"
-source "$here/own_display.sh"
 
 begin_checks
 dpkg-deb -x "$deb" "$work/root"
@@ -22,12 +19,7 @@ xml=$work/root/usr/share/xscreensaver/config/ravelmoor.xml
 attr() { xmllint --xpath "string($1)" "$xml"; }
 
 # Half a second of a loud tone, the music file of the settings.
-/usr/bin/python3 - "$work/tone.wav" <<'PY'
-import math, struct, sys, wave
-with wave.open(sys.argv[1], "wb") as w:
-    w.setnchannels(1); w.setsampwidth(2); w.setframerate(22050)
-    w.writeframes(b"".join(struct.pack("<h", int(12000 * math.sin(i * 0.2))) for i in range(11025)))
-PY
+tone_wav "$work/tone.wav" 0.5
 write_settings() {  # write_settings PLAY
   mkdir -p "$(dirname "$ini")"
   printf '[GRAPHICS]\nSPEED=10\n[MUSIC]\nPLAY=%s\nFILE=%s\n' "$1" "$work/tone.wav" >"$ini"
@@ -35,10 +27,10 @@ write_settings() {  # write_settings PLAY
 }
 
 # The background, where no picture stands while the title is shown.
-QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
-crop "$work/ref/frame-000100.png" "$work/bg-ref.png" 320x240+352+10
+show_regions 1024 768
+crop "$(reference_frame 1024x768)" "$work/bg-ref.png" "$bg_region"
 background_drawn() {
-  screenshot "$work/shot.png" && crop "$work/shot.png" "$work/bg.png" 320x240+352+10 &&
+  screenshot "$work/shot.png" && crop "$work/shot.png" "$work/bg.png" "$bg_region" &&
     [ "$(differing_pixels "$work/bg.png" "$work/bg-ref.png")" = 0 ]
 }
 audio_played() { [ -s "$work/audio.raw" ] && [ -n "$(tr -d '\0' <"$work/audio.raw" | head -c 1)" ]; }
@@ -70,7 +62,7 @@ for row in "${rows[@]}"; do
   label="$(basename "$program")${args:+ $args} (PLAY=$play)"
   write_settings "$play"
   echo "--- $label"
-  start_own_xvfb 1024x768
+  start_xvfb 1024x768
   rm -f "$work/audio.raw"
   # shellcheck disable=SC2086
   env -u XSCREENSAVER_WINDOW SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" \
@@ -95,7 +87,6 @@ for row in "${rows[@]}"; do
     ! audio_played || fail "'$label' played music"
   fi
   stop_xvfb
-  XVFB_PID=  # ended: nothing for the clean-up at exit to stop
 done
 
 finish_checks "XScreenSaver option"

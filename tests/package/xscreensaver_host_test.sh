@@ -5,12 +5,9 @@
 # the screen shows the renderer's title frame pixel for pixel; deactivated,
 # the saver process is gone.
 # Usage: xscreensaver_host_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb RENDERER
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 deb=$(realpath "$1")
 render=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/xvfb_session.sh"
-source "$here/own_display.sh"
 
 begin_checks
 # XScreenSaver runs no saver as root: as root, the test runs it as nobody,
@@ -48,9 +45,8 @@ saver_running() { [ -n "$(saver_pids)" ]; }
 no_saver() { [ -z "$(saver_pids)" ]; }
 daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
 
-start_own_xvfb 1024x768
-QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
-title_reference "$work/ref/frame-000100.png"
+start_xvfb 1024x768
+title_reference
 
 # Xvfb now and then refuses a connection made at the same moment as
 # another one; the daemon then ends at once, so such a start is tried
@@ -76,11 +72,10 @@ wait_until 15 saver_running || fail "xscreensaver started no ravelmoor: $(tail -
 sleep 1  # the saver connects to the display before the screenshots do
 wait_until 10 title_matches || {
   fail "the screen never showed the title and background of the renderer's frame"
-  echo "background: $(differing_pixels "$work/bg.png" "$work/bg-ref.png") pixels differ;" \
-    "title: $(differing_pixels "$work/title.png" "$work/title-ref.png")"
+  title_differences
   tail -5 "$work/xscreensaver.log"
 }
-cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/xscreensaver-host.png" 2>/dev/null || true
+keep "$work/shot.png" xscreensaver-host.png
 
 echo "--- deactivate: the saver is gone"
 as_user xscreensaver-command -deactivate >/dev/null || fail "xscreensaver-command -deactivate failed"

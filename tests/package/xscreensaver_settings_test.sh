@@ -9,13 +9,9 @@
 # show the settings app the package's ravelmoor.xml, its page shows the
 # description and the year (a screenshot is kept for the eye).
 # Usage: xscreensaver_settings_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb RENDERER
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 deb=$(realpath "$1")
 render=$(realpath "$2")
-here=$(cd "$(dirname "$0")" && pwd)
-repo=$(cd "$here/../.." && pwd)
-source "$here/../e2e/xvfb_session.sh"
-source "$here/own_display.sh"
 
 begin_checks
 if [ "$(id -u)" = 0 ]; then
@@ -41,7 +37,7 @@ no_saver() { [ -z "$(saver_pids)" ]; }
 daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
 settings_shown() { xdotool search --onlyvisible --name '^XScreenSaver' >/dev/null 2>&1; }
 
-start_own_xvfb 1280x1024
+start_xvfb 1280x1024
 # Xvfb now and then refuses a connection made at the same moment as
 # another one; the daemon then ends at once, so such a start is tried again.
 ready_or_gone() { daemon_ready || gone "$daemon"; }
@@ -119,8 +115,7 @@ value() { awk -F: -v key="$1" '$1 ~ key { gsub(/ /, "", $2); print $2 }' <<<"$ge
 left=$(value 'Absolute upper-left X') top=$(value 'Absolute upper-left Y')
 width=$(value '^  Width') height=$(value '^  Height')
 echo "    in the window $window, ${width}x$height at $left,$top"
-QT_QPA_PLATFORM=offscreen "$render" --size "${width}x$height" --frames 100:100 --out "$work/ref" >/dev/null 2>&1
-ref=$work/ref/frame-000100.png
+ref=$(reference_frame "${width}x$height")
 title_in_preview() {
   screenshot "$work/shot.png"
   show_regions "$width" "$height"
@@ -130,7 +125,7 @@ title_in_preview() {
     same_pixels "$work/shot.png" "$title_region" "$ref" "$ref_title"
 }
 wait_until 30 title_in_preview || fail "the preview never showed the renderer's title frame in its window"
-cp "$work/shot.png" "${E2E_SCREENSHOT_DIR:-$work}/xscreensaver-settings-preview.png" 2>/dev/null || true
+keep "$work/shot.png" xscreensaver-settings-preview.png
 kill "$settings" 2>/dev/null || true
 wait_until 10 no_saver || fail "the preview outlived the settings app: $(saver_pids)"
 

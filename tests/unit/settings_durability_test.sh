@@ -4,10 +4,10 @@
 # loss cannot bring back the old name. Seen from outside, in the system
 # calls of a real write.
 #   settings_durability_test.sh SETTINGS_WRITER_CHILD
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 writer=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+
+begin_checks
 
 # LeakSanitizer cannot work in a traced process; the sanitizer build's
 # writer runs here without it.
@@ -28,5 +28,5 @@ awk -v folder="$work" -v file="$work/RAVELMOOR.INI" '
     if (!file_synced) { print "the new file was not synced before the rename"; exit 1 }
     if (!renamed) { print "no rename over the settings file"; exit 1 }
     if (!folder_synced) { print "the folder was not synced after the rename"; exit 1 }
-  }' "$work/calls" || { cat "$work/calls" >&2; exit 1; }
-echo "file synced, renamed, folder synced"
+  }' "$work/calls" || fail "the system calls of the write are not in that order (see scratch/calls)"
+finish_checks durability

@@ -5,14 +5,12 @@
 # starting it again and again. SHELL_KIND is "layer" (the overlay layer,
 # sway's own way) or "toplevel" (the fullscreen windows used where a
 # compositor has no layer-shell, forced here).
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 saver=$1
 render=$2
 virtual_pointer=$3
 shell_kind=$4
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/xvfb_session.sh"
-source "$here/sway_session.sh"
+source "$ravelmoor_lib/sway.sh"
 
 begin_wayland_checks
 [ "$shell_kind" = layer ] || export RAVELMOOR_WAYLAND_SHELL=toplevel
@@ -24,8 +22,7 @@ start_saver() {  # start_saver [ARG...]: the show in the background, SAVER_PID
 }
 # The show's frame, whole, as the renderer draws it at a tick of the
 # title's hold, and the screenshot that matches it.
-QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
-reference=$work/ref/frame-000100.png
+reference=$(reference_frame 1024x768)
 shows_reference() { wl_screenshot "$work/shot.png" && [ "$(differing_pixels "$work/shot.png" "$reference")" = 0 ]; }
 # ended_as RC WHAT: the show ended within a few seconds with that code, and
 # the running flag is clear.
@@ -64,7 +61,7 @@ for row in "${cases[@]}"; do
   if ! wait_until 20 shows_reference; then
     fail "$name: the show never matched the renderer's frame pixel for pixel" \
       "($(differing_pixels "$work/shot.png" "$reference") pixels differ; pointer at 512,384)"
-    cp "$work/shot.png" "$work/failed-$name.png"
+    keep "$work/shot.png" "failed-$name.png"
   fi
   [ "$(running_flag)" = 1 ] || fail "$name: IS_RUNNING is not 1 while the show runs"
   if [ "$outputs" = 2 ]; then

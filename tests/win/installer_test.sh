@@ -14,33 +14,23 @@
 # RAVELMOOR.SCR is the build's saver, which the installer holds stripped of
 # its debug data; RAVELMOOR-RENDER, the Linux build's headless renderer,
 # gives the reference frame the show is compared with pixel for pixel.
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 built_scr=$2
 render=$3
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/xvfb_session.sh"
+source "$ravelmoor_lib/wine.sh"
 strip=${STRIP:-x86_64-w64-mingw32-strip}
 
+# A prefix of its own, made new for every run.
 WINEPREFIX=$(dirname "$setup")/wineprefix-installer
-export WINEPREFIX WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+export WINEPREFIX
+rm -rf "$WINEPREFIX"
 begin_checks
-cleanup() {
-  timeout 30 wineserver -k 2>/dev/null || true
-  end_session
-}
-trap cleanup EXIT
-
+at_exit stop_wineserver
 started=$SECONDS
 start_xvfb 1024x768
 xdotool mousemove 500 400
-rm -rf "$WINEPREFIX"
-# Wine now and then gives up on a start before it begins; a second go is
-# no sign of a fault in the installer.
-for attempt in 1 2 3; do
-  timeout 300 wineboot -i </dev/null >/dev/null 2>&1 && break
-  [ "$attempt" -lt 3 ] || { echo "wineboot could not make the Wine prefix" >&2; exit 1; }
-done
+wine_prefix
 echo "(fresh Wine prefix in $((SECONDS - started)) s)"
 
 drive_c=$WINEPREFIX/drive_c
@@ -62,14 +52,15 @@ reg_value() {
 }
 # Now and then Wine exits at once, with an error, without having started
 # the program at all: such a start is made again, at most twice, and said so.
+install_once() {
+  local rc=0
+  timeout 300 wine "$setup" /S </dev/null >/dev/null 2>&1 || rc=$?
+  [ "$rc" = 0 ] || [ -e "$scr" ] || return "$wine_never_ran"
+  return "$rc"
+}
 install_silently() {
-  local attempt rc
-  for attempt in 1 2 3; do
-    rc=0
-    timeout 300 wine "$setup" /S </dev/null >/dev/null 2>&1 || rc=$?
-    if [ "$rc" = 0 ] || [ -e "$scr" ] || [ "$attempt" = 3 ]; then break; fi
-    echo "(Wine ended with $rc before the installer did anything; starting it again)"
-  done
+  local rc=0
+  wine_attempts "the installer" install_once || rc=$?
   [ "$rc" = 0 ] || fail "the silent install ended with $rc"
 }
 # The uninstaller copies itself away and runs from there, so wine returns
@@ -101,7 +92,7 @@ fi
 [ -f "$uninstaller" ] || fail "no uninstaller in Program Files\\Ravelmoor"
 
 echo "--- the installer and the uninstaller show the saver's icon; each starts as the user who runs it"
-committed_icon=$here/../../packaging/windows/ravelmoor.ico
+committed_icon=$repo/packaging/windows/ravelmoor.ico
 for exe in "$setup" "$uninstaller"; do
   # wrestool pads what it writes with zeros after the last image.
   wrestool -x --type=group_icon "$exe" >"$work/icon.ico" 2>/dev/null || true
@@ -152,27 +143,23 @@ else
 fi
 
 echo "--- the installed saver with /s shows the title"
-QT_QPA_PLATFORM=offscreen "$render" --size 1024x768 --frames 100:100 --out "$work/ref" >/dev/null 2>&1
-title_reference "$work/ref/frame-000100.png"
+title_reference
 # The user's settings, which the uninstaller must leave.
 mkdir -p "$(dirname "$ini")"
 printf '%s\r\n' "[GRAPHICS]" "SPEED=17" >"$ini"
 shown=0
 title_or_gone() { if title_matches; then shown=1; else gone "$show"; fi; }
-for attempt in 1 2 3; do
+show_once() {
   timeout 300 wine 'C:\windows\system32\ravelmoor.scr' /s >"$work/show.log" 2>&1 &
   show=$!
   pids+=("$show")
   # The first program with windows in a new prefix builds Wine's font cache.
   wait_until 120 title_or_gone || true
-  alive "$show" || [ -s "$work/show.log" ] || [ "$attempt" = 3 ] || {
-    echo "(Wine ended with $(exit_code_of "$show") before starting the saver; starting it again)"
-    continue
-  }
-  break
-done
+  alive "$show" || [ -s "$work/show.log" ] || return "$wine_never_ran"
+}
+wine_attempts "the installed saver" show_once || true
 if [ "$shown" = 1 ]; then
-  cp "$work/shot.png" "${INSTALLER_SCREENSHOT_DIR:-$work}/win-installed-show.png" 2>/dev/null || true
+  keep "$work/shot.png" win-installed-show.png
 else
   fail "the installed saver never showed the title as the renderer draws it"
 fi
@@ -219,7 +206,7 @@ if wait_until 120 eval '[ -n "$(setup_window)" ]'; then
   xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
   sleep 1
   screenshot "$work/setup-page.png"
-  cp "$work/setup-page.png" "${INSTALLER_SCREENSHOT_DIR:-$work}/win-installer-page.png" 2>/dev/null || true
+  keep "$work/setup-page.png" win-installer-page.png
   xdotool key alt+u
   sleep 0.5
   # Install is the default button, and Finish on the last page.
@@ -233,7 +220,7 @@ if wait_until 120 eval '[ -n "$(setup_window)" ]'; then
     [ "$(count_pixels "$work/finish-side.png" "r > 0.9 && g > 0.55 && g < 0.8 && b < 0.2")" -gt 50 ]
   }
   wait_until 60 finish_artwork || fail "the finish page does not show the show's artwork"
-  cp "$work/finish-page.png" "${INSTALLER_SCREENSHOT_DIR:-$work}/win-installer-finish.png" 2>/dev/null || true
+  keep "$work/finish-page.png" win-installer-finish.png
   wait_until 60 eval 'xdotool key Return; sleep 1; gone $setup_pid' || fail "the installer did not finish"
 else
   fail "the installer showed no window"

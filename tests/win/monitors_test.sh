@@ -6,33 +6,26 @@
 # coordinates are negative.
 #   monitors_test.sh RAVELMOOR.SCR RAVELMOOR-RENDER
 # WINEPREFIX must name a prefix made for the tests.
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 scr=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 render=$2
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/xvfb_session.sh"
-source "$here/wine_session.sh"
-: "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+source "$ravelmoor_lib/wine.sh"
 
 x11_driver='HKCU\Software\Wine\X11 Driver'
 begin_wine_checks "$x11_driver" UseXRandR
 
 window_tests=$(dirname "$scr")/tests/win/ravelmoor_win_dialog_tests.exe
-appdata=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming
+appdata=$(wine_appdata)
 ini=$appdata/Ravelmoor/RAVELMOOR.INI
 rm -rf "$appdata/Ravelmoor"
 
-QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "$render" --size 1024x768 --frames 100:100 \
-  --out "$work/ref" >/dev/null 2>&1
-title_reference "$work/ref/frame-000100.png"
+title_reference
 
 # Two 1024 x 768 monitors side by side on one X screen. Xvfb keeps the
 # monitors only while it is not reset, and Wine sees them through Xinerama,
 # not XRandR, which on Xvfb knows one output only.
 start_xvfb 2048x768 -noreset
-timeout 60 wineserver -k 2>/dev/null || true
-timeout 60 wineserver -w 2>/dev/null || true
+restart_wineserver
 timeout 60 wine reg add "$x11_driver" /v UseXRandR /d N /f >/dev/null 2>&1 ||
   fail "could not turn Wine's XRandR off"
 # A root window of a colour of its own: a monitor the show leaves uncovered
@@ -49,8 +42,7 @@ title_on_primary() { SHOW_LEFT=$PRIMARY_LEFT title_matches; }
 arrange() {  # arrange NAME PRIMARY-LEFT OTHER-LEFT
   PRIMARY_LEFT=$2 OTHER_LEFT=$3
   echo "--- two monitors, the other one $1 of the primary one"
-  timeout 30 wineserver -k 2>/dev/null || true
-  timeout 30 wineserver -w 2>/dev/null || true
+  restart_wineserver
   xrandr --delmonitor primary >/dev/null 2>&1 || true
   xrandr --delmonitor other >/dev/null 2>&1 || true
   # The monitor made of the screen's output is Wine's primary one.
@@ -76,9 +68,9 @@ check_show() {  # check_show SCREENSHOT-NAME
   start_saver /s || return 0
   wait_until 60 title_on_primary || fail "the title on the primary monitor is not the renderer's"
   wait_until 30 other_black || fail "the other monitor is not all black ($(non_black "$OTHER_LEFT") pixels)"
-  cp "$work/shot.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-$1.png" 2>/dev/null || true
+  keep "$work/shot.png" win-$1.png
   [ "$(running_flag)" = 1 ] || fail "IS_RUNNING is not 1 while the show runs"
-  check_mouse_rule "$SAVER_PID" 30 "$OTHER_LEFT"
+  check_mouse_rule "$SAVER_PID" 30 "$OTHER_LEFT" "over the other monitor"
   [ "$(exit_code_of "$SAVER_PID")" = 0 ] || fail "the show ended with an error"
   [ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the show"
   screenshot "$work/shot.png"

@@ -5,54 +5,23 @@
 # WINEPREFIX must name a prefix made for the tests. With the Linux build's
 # headless renderer, the pictures on screen are compared with its frame
 # pixel for pixel.
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 scr=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 render=${2:-}
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/xvfb_session.sh"
-source "$here/wine_session.sh"
-: "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+source "$ravelmoor_lib/wine.sh"
 
 begin_wine_checks
-
-# Sound goes to ALSA's file plugin: what the program plays lands in a file,
-# so the test can hear it without a sound card. Wine reads this from $HOME.
-mkdir -p "$work/home"
-sound=$work/sound.raw
-cat >"$work/home/.asoundrc" <<ALSA
-pcm.!default { type file; slave.pcm "null"; file "$sound"; format "raw" }
-ALSA
-export HOME=$work/home
-
-appdata=$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming
+listen_to_sound
+appdata=$(wine_appdata)
 ini=$appdata/Ravelmoor/RAVELMOOR.INI
 rm -rf "$appdata/Ravelmoor"
 music_dir=$WINEPREFIX/drive_c/music
 mkdir -p "$music_dir"
-
-# The bytes of the sound file other than zero: silence is all zeros.
-sound_bytes() { [ -f "$sound" ] && tr -d '\000' <"$sound" | head -c 100000 | wc -c || echo 0; }
-has_sound() { [ "$(sound_bytes)" -gt 0 ]; }
-
-# A WAV file of noise, long enough to still play while the test listens.
-wav_file() {  # wav_file PATH SECONDS
-  local bytes=$((22050 * 2 * $2))
-  le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
-  {
-    printf 'RIFF'; le32 $((36 + bytes)); printf 'WAVEfmt '
-    le32 16; printf '\x01\x00\x01\x00'; le32 22050; le32 44100; printf '\x02\x00\x10\x00'
-    printf 'data'; le32 "$bytes"
-    head -c "$bytes" /dev/urandom
-  } >"$1"
-}
+at_exit rm -rf "$music_dir"
 
 start_xvfb 1024x768
 xdotool mousemove 500 400
-# A Wine server left from programs run without a display keeps its desktop
-# off screen: the programs here start one of their own, on this display.
-timeout 60 wineserver -k 2>/dev/null || true
-timeout 60 wineserver -w 2>/dev/null || true
+restart_wineserver
 
 echo "--- the dialogs' unit tests, which need windows and so a display"
 dialog_tests=$(dirname "$scr")/tests/win/ravelmoor_win_dialog_tests.exe
@@ -69,9 +38,7 @@ fi
 reference=""
 if [ -n "$render" ] && [ -x "$render" ]; then
   # The same show, headless, at a tick inside the title's hold.
-  QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=$work "$render" --size 1024x768 --frames 100:100 \
-    --out "$work/ref" >/dev/null 2>&1
-  reference=$work/ref/frame-000100.png
+  reference=$(reference_frame 1024x768)
   title_reference "$reference"
 else
   echo "(no Linux renderer given: pictures are checked for content, not compared)"
@@ -99,7 +66,7 @@ if wait_until 60 title_shown; then
 else
   fail "the title and background never matched the reference at (299, 344) and (352, 10)"
 fi
-cp "$work/shot.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-show-title.png" 2>/dev/null || true
+keep "$work/shot.png" win-show-title.png
 
 echo "--- a second copy opens nothing and clears the flag"
 run_to_end 120 "$work/second.log" "$scr" /s && rc=0 || rc=$?
@@ -143,26 +110,29 @@ start_saver /s
 wait_until 60 title_shown || fail "the show after a session's end did not show the title"
 close_with_key a
 
-# The set-up dialog: a 346 x 255 window centred on the 1024 x 768 screen,
-# framed in gold 3 pixels wide.
-setup_box=346x255+339+256
+# The set-up dialog, centred on the 1024 x 768 screen as the layout table
+# sizes it, and framed in gold along every edge.
+setup_box=$(dialog_rect --screen 1024x768 setup window)
 is_gold="r > 0.95 && abs(g - 0.667) < 0.03 && b < 0.05"
+frame_edges=()
+for edge in top bottom left right; do frame_edges+=("$(dialog_rect --screen 1024x768 setup "frame-$edge")"); done
+# A place on the dialog away from every control that reacts to the
+# pointer: without a window manager the keys go to the window under it.
+over_dialog=$(dialog_rect --screen 1024x768 --centre setup titleMiddle)
 setup_shown() {
+  local edge
   screenshot "$work/setup.png"
-  crop "$work/setup.png" "$work/setup-top.png" 346x3+339+256
-  crop "$work/setup.png" "$work/setup-bottom.png" 346x3+339+508
-  crop "$work/setup.png" "$work/setup-left.png" 3x255+339+256
-  crop "$work/setup.png" "$work/setup-right.png" 3x255+682+256
-  [ "$(count_pixels "$work/setup-top.png" "$is_gold")" = 1038 ] &&
-    [ "$(count_pixels "$work/setup-bottom.png" "$is_gold")" = 1038 ] &&
-    [ "$(count_pixels "$work/setup-left.png" "$is_gold")" = 765 ] &&
-    [ "$(count_pixels "$work/setup-right.png" "$is_gold")" = 765 ]
+  for edge in "${frame_edges[@]}"; do
+    crop "$work/setup.png" "$work/setup-edge.png" "$edge"
+    [ "$(count_pixels "$work/setup-edge.png" "$is_gold")" = $(($(rect_part "$edge" w) * $(rect_part "$edge" h))) ] ||
+      return 1
+  done
 }
 start_setup() {  # start_setup ARGS...; sets SETUP_PID
   start_until "$work/setup.log" setup_shown "$@" || { fail "no gold-framed set-up window for $*"; return 1; }
   SETUP_PID=$STARTED_PID
-  # Without a window manager the keys go to the window under the pointer.
-  xdotool mousemove 512 300
+  # shellcheck disable=SC2086
+  xdotool mousemove $over_dialog
 }
 close_setup_with() {  # close_setup_with KEY...: the dialog must end by itself, with code 0
   xdotool key "$@"
@@ -172,25 +142,58 @@ close_setup_with() {  # close_setup_with KEY...: the dialog must end by itself, 
   [ "$rc" = 0 ] || fail "the set-up dialog ended with $rc after $*"
   [ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the set-up dialog"
 }
-ini_value() { tr -d '\r' <"$ini" | sed -n "s/^$1=//p"; }
 ini_has() { tr -d '\r' <"$ini" | grep -Fqx -- "$1"; }
-expect_ini() {  # expect_ini KEY=VALUE...
+expect_ini() {  # expect_ini KEY=VALUE|!KEY...: lines the settings hold, keys without a value
   local line
-  for line in "$@"; do ini_has "$line" || fail "the settings lack '$line': $(tr -d '\r' <"$ini" | tr '\n' ' ')"; done
+  for line in "$@"; do
+    if [ "${line#!}" != "$line" ]; then
+      [ -z "$(ini_value "${line#!}")" ] || fail "the settings have ${line#!}=$(ini_value "${line#!}")"
+    else
+      ini_has "$line" || fail "the settings lack '$line': $(tr -d '\r' <"$ini" | tr '\n' ' ')"
+    fi
+  done
 }
 
-echo "--- /c: the set-up dialog, centred and framed; Alt+O stores SPEED, PLAY and FILE"
-rm -rf "$appdata/Ravelmoor"
-start_setup /c
-cp "$work/setup.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-setup.png" 2>/dev/null || true
-[ "$(running_flag)" = 1 ] || fail "IS_RUNNING is not 1 while the set-up dialog is open"
-[ "$(program_windows)" = 1 ] || fail "$(program_windows) windows of the program visible with /c"
-[ "$(saver_windows)" = 0 ] || fail "/c started the show"
-crop "$work/setup.png" "$work/setup-window.png" "$setup_box"
-[ "$(count_pixels "$work/setup-window.png" "$is_gold")" -gt 4000 ] ||
-  fail "the set-up window shows too little gold for its title, rules and labels"
-close_setup_with alt+o
-expect_ini "SPEED=10" "PLAY=0" "FILE="
+# What is done in the set-up dialog | the settings it opens on (lines, ";"
+# between them; "none": no settings file; "same": as the case before left
+# them) | its command line | keys pressed | the key that closes it | what
+# the settings hold then (KEY=VALUE lines; !KEY: no value).
+setup_cases=(
+  'Alt+O stores SPEED, PLAY and FILE|none|/c||alt+o|SPEED=10;PLAY=0;FILE='
+  '/c:1234 as the system calls it; Escape closes without writing|[GRAPHICS];SPEED=40;[MUSIC];FILE=C:\music\night.wav|/c:1234||Escape|SPEED=40;FILE=C:\music\night.wav;!PLAY'
+  'a stored speed above the range of the bar is written back as 25; a named file ticks PLAY|same|/c 1234||alt+o|SPEED=25;PLAY=1;FILE=C:\music\night.wav'
+  'Tab order Cancel, Ok, Play music, Clear, speed bar; the arrow moves the bar by 1|[GRAPHICS];SPEED=3;[MUSIC];FILE=C:\music\night.wav;PLAY=0|/c|Tab Tab Tab Tab Right|alt+o|SPEED=4;PLAY=0'
+  'Enter at once presses Cancel, the focused button|[GRAPHICS];SPEED=7|/c||Return|SPEED=7;!FILE'
+  'Clear, then OK: an empty FILE and PLAY false|[MUSIC];FILE=C:\music\night.wav;PLAY=1|/c|alt+l|alt+o|FILE=;PLAY=0;SPEED=10'
+)
+n=0
+for row in "${setup_cases[@]}"; do
+  IFS='|' read -r what before switch keys closing expected <<<"$row"
+  n=$((n + 1))
+  echo "--- /c: $what"
+  case $before in
+    none) rm -rf "$appdata/Ravelmoor" ;;
+    same) ;;
+    *) IFS=';' read -r -a lines <<<"$before"; mkdir -p "$(dirname "$ini")"; write_ini "${lines[@]}" ;;
+  esac
+  # shellcheck disable=SC2086
+  start_setup $switch || continue
+  [ "$n" != 1 ] || keep "$work/setup.png" win-setup.png
+  [ "$(running_flag)" = 1 ] || fail "$what: IS_RUNNING is not 1 while the set-up dialog is open"
+  [ "$(program_windows)" = 1 ] || fail "$what: $(program_windows) windows of the program visible with $switch"
+  [ "$(saver_windows)" = 0 ] || fail "$what: $switch started the show"
+  crop "$work/setup.png" "$work/setup-window.png" "$setup_box"
+  [ "$(count_pixels "$work/setup-window.png" "$is_gold")" -gt 4000 ] ||
+    fail "$what: the set-up window shows too little gold for its title, rules and labels"
+  if [ -n "$keys" ]; then
+    # shellcheck disable=SC2086
+    xdotool key $keys
+    sleep 0.5
+  fi
+  close_setup_with "$closing"
+  IFS=';' read -r -a lines <<<"$expected"
+  expect_ini "${lines[@]}"
+done
 
 echo "--- a log-off while the set-up dialog is open: it ends as Cancel, writing nothing else"
 write_ini "[GRAPHICS]" "SPEED=5"
@@ -203,59 +206,25 @@ wait_until 30 gone "$SETUP_PID" || fail "the session's end did not close the set
 [ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the session's end"
 [ "$(ini_value SPEED)" = 5 ] || fail "the session's end wrote SPEED"
 
-echo "--- /c:1234 as the system calls it; Escape closes without writing"
-write_ini "[GRAPHICS]" "SPEED=40" "[MUSIC]" 'FILE=C:\music\night.wav'
-start_setup /c:1234
-close_setup_with Escape
-expect_ini "SPEED=40" 'FILE=C:\music\night.wav'
-[ -z "$(ini_value PLAY)" ] || fail "Escape wrote PLAY"
-
-echo "--- a stored speed above the bar's range is written back as 25; a named file ticks PLAY"
-start_setup /c 1234
-close_setup_with alt+o
-expect_ini "SPEED=25" "PLAY=1" 'FILE=C:\music\night.wav'
-
-echo "--- Tab order Cancel, Ok, Play music, Clear, speed bar; the arrow moves the bar by 1"
-write_ini "[GRAPHICS]" "SPEED=3" "[MUSIC]" 'FILE=C:\music\night.wav' "PLAY=0"
-start_setup /c
-xdotool key Tab Tab Tab Tab Right
-sleep 0.5
-close_setup_with alt+o
-expect_ini "SPEED=4" "PLAY=0"
-
-echo "--- Enter at once presses Cancel, the focused button"
-write_ini "[GRAPHICS]" "SPEED=7"
-start_setup /c
-close_setup_with Return
-[ "$(ini_value SPEED)" = 7 ] || fail "Enter wrote SPEED"
-[ -z "$(ini_value FILE)" ] || fail "Enter wrote FILE"
-
-echo "--- Clear, then OK: an empty FILE and PLAY false"
-write_ini "[MUSIC]" 'FILE=C:\music\night.wav' "PLAY=1"
-start_setup /c
-xdotool key alt+l
-sleep 0.5
-close_setup_with alt+o
-expect_ini "FILE=" "PLAY=0" "SPEED=10"
-
 echo "--- the ... button: the open dialog takes a typed name, PATH is stored at once"
 write_ini "[GRAPHICS]" "SPEED=9"
 # Wine's open dialog adds the default extension only when that file exists.
 : >"$music_dir/tune.mid"
 start_setup /c
-# The ... button stands at (312, 116) in the window.
-xdotool mousemove 660 381 click 1
+# shellcheck disable=SC2046
+xdotool mousemove $(dialog_rect --screen 1024x768 --centre setup selectMusicButton) click 1
 has_open_dialog() { [ "$(program_windows)" -ge 2 ]; }
 if wait_until 30 has_open_dialog; then
   screenshot "$work/open-dialog.png"
-  cp "$work/open-dialog.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-open-dialog.png" 2>/dev/null || true
+  keep "$work/open-dialog.png" win-open-dialog.png
   xdotool mousemove 512 384
   xdotool type 'C:\music\tune'
   xdotool key Return
   wait_until 30 eval '[ "$(program_windows)" = 1 ]' || fail "the open dialog did not close"
   wait_until 10 ini_has 'PATH=C:\music\' || fail "choosing a file did not store PATH at once"
   [ -z "$(ini_value FILE)" ] || fail "choosing a file wrote FILE before OK"
-  xdotool mousemove 512 300
+  # shellcheck disable=SC2086
+  xdotool mousemove $over_dialog
   close_setup_with alt+o
   expect_ini 'FILE=C:\music\tune.mid' "PLAY=1" "SPEED=9" 'PATH=C:\music\'
 else
@@ -273,7 +242,7 @@ xdotool key alt+o
 has_error_box() { [ "$(program_windows)" -ge 2 ]; }
 if wait_until 30 has_error_box; then
   screenshot "$work/setup-error.png"
-  cp "$work/setup-error.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-setup-error.png" 2>/dev/null || true
+  keep "$work/setup-error.png" win-setup-error.png
   alive "$SETUP_PID" || fail "a refused write closed the set-up dialog"
   xdotool mousemove 512 384
   xdotool key Return
@@ -281,7 +250,8 @@ if wait_until 30 has_error_box; then
   alive "$SETUP_PID" || fail "the set-up dialog did not carry on after the error box"
   rmdir "$ini"
   write_ini "[GRAPHICS]" "SPEED=6"
-  xdotool mousemove 512 300
+  # shellcheck disable=SC2086
+  xdotool mousemove $over_dialog
   # The second try is written whole.
   close_setup_with alt+o
   expect_ini "SPEED=6" "PLAY=0" "FILE="
@@ -302,13 +272,13 @@ about_differs() {
   [ "$(differing_pixels "$work/about-window.png" "$work/before-about.png")" -gt 2000 ]
 }
 if wait_until 30 about_differs; then
-  cp "$work/about.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-about.png" 2>/dev/null || true
+  keep "$work/about.png" win-about.png
   setup_shown || fail "the About dialog is not framed in gold at the same place"
-  # The logo stands at (8, 208), the links in gold between the credit and it.
-  crop "$work/about.png" "$work/logo.png" 114x41+347+464
+  # The logo at the bottom left, the links in gold between the credit and it.
+  crop "$work/about.png" "$work/logo.png" "$(dialog_rect --screen 1024x768 about logo)"
   [ "$(count_pixels "$work/logo.png" "r + g + b > 0.3")" -gt 300 ] || fail "no logo in the About dialog"
   # The pointer over the first link turns it yellow; away from it, gold again.
-  link_box=174x13+423+404
+  link_box=$(dialog_rect --screen 1024x768 about websiteLink)
   link_pixels() {  # link_pixels FX-EXPRESSION
     screenshot "$work/link.png"
     crop "$work/link.png" "$work/link-box.png" "$link_box"
@@ -318,13 +288,15 @@ if wait_until 30 about_differs; then
   link_yellow() { [ "$(link_pixels "$is_yellow")" -gt 20 ]; }
   link_gold() { [ "$(link_pixels "$is_gold")" -gt 20 ] && [ "$(link_pixels "$is_yellow")" = 0 ]; }
   link_gold || fail "the link is not gold at rest"
-  xdotool mousemove 450 410
+  # Over the start of its text, which may end before the table's width.
+  xdotool mousemove $(($(rect_part "$link_box" x) + 27)) $(($(rect_part "$link_box" y) + 6))
   if wait_until 20 link_yellow; then
-    cp "$work/link.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-about-hover.png" 2>/dev/null || true
+    keep "$work/link.png" win-about-hover.png
   else
     fail "the pointer over the link did not turn it yellow"
   fi
-  xdotool mousemove 512 300
+  # shellcheck disable=SC2086
+  xdotool mousemove $over_dialog
   wait_until 20 link_gold || fail "the link did not turn gold again when the pointer left"
   xdotool key Escape
   back_to_setup() {
@@ -357,7 +329,7 @@ run_to_end 120 "$work/stale.log" "$scr" /s && rc=0 || rc=$?
 [ "$(running_flag)" = 0 ] || fail "the start over a stale flag left IS_RUNNING at $(running_flag)"
 
 echo "--- music: a WAV plays while the show runs; a missing file stays silent"
-wav_file "$music_dir/night.wav" 20
+tone_wav "$music_dir/night.wav" 20
 write_ini "[MUSIC]" "PLAY=1" 'FILE=C:\music\night.wav'
 rm -f "$sound"
 start_saver /s
@@ -379,7 +351,7 @@ error_pid=$STARTED_PID
 screenshot "$work/error-box.png"
 [ "$(count_pixels "$work/error-box.png" "r > 0.5 || g > 0.5 || b > 0.5")" -gt 1000 ] ||
   fail "the error box shows nothing"
-cp "$work/error-box.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-error-box.png" 2>/dev/null || true
+keep "$work/error-box.png" win-error-box.png
 # Without a window manager the keys go to the window under the pointer.
 xdotool mousemove 512 384
 xdotool key Return
@@ -387,8 +359,4 @@ wait_until 30 gone "$error_pid" || fail "the error box did not close"
 [ "$(exit_code_of "$error_pid")" = 1 ] || fail "exit code is not 1 after a refused write"
 rm -f "$appdata/Ravelmoor"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all Windows smoke checks passed"
+finish_checks "Windows smoke"

@@ -8,13 +8,9 @@
 # WINEPREFIX must name a prefix made for the tests. The user's roaming
 # folder is moved for the run, as Windows records it (the shell's folder
 # settings, which also give Wine its APPDATA variable), and put back after.
-set -euo pipefail
+source "$(dirname "$0")/../lib/prelude.sh"
 scr=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
-here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../e2e/xvfb_session.sh"
-source "$here/wine_session.sh"
-: "${WINEPREFIX:?WINEPREFIX must name the test prefix}"
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+source "$ravelmoor_lib/wine.sh"
 # Wine spells Windows names in the Unix locale's character set: without a
 # UTF-8 one no Иван reaches the disk. C.UTF-8 also makes Wine's ANSI code
 # page 1252.
@@ -22,25 +18,7 @@ export LC_ALL=C.UTF-8
 
 begin_wine_checks
 window_message=$(dirname "$scr")/tests/win/window_message.exe
-
-# Sound goes to ALSA's file plugin: what the program plays lands in a file.
-mkdir -p "$work/home"
-sound=$work/sound.raw
-cat >"$work/home/.asoundrc" <<ALSA
-pcm.!default { type file; slave.pcm "null"; file "$sound"; format "raw" }
-ALSA
-export HOME=$work/home
-has_sound() { [ -f "$sound" ] && [ "$(tr -d '\000' <"$sound" | head -c 100000 | wc -c)" -gt 0 ]; }
-wav_file() {  # wav_file PATH SECONDS: a WAV file of noise
-  local bytes=$((22050 * 2 * $2))
-  le32() { printf "\\x$(printf %02x $(($1 & 255)))\\x$(printf %02x $((($1 >> 8) & 255)))\\x$(printf %02x $((($1 >> 16) & 255)))\\x$(printf %02x $((($1 >> 24) & 255)))"; }
-  {
-    printf 'RIFF'; le32 $((36 + bytes)); printf 'WAVEfmt '
-    le32 16; printf '\x01\x00\x01\x00'; le32 22050; le32 44100; printf '\x02\x00\x10\x00'
-    printf 'data'; le32 "$bytes"
-    head -c "$bytes" /dev/urandom
-  } >"$1"
-}
+listen_to_sound
 
 shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
 reg_appdata() { timeout 60 wine reg query "$shell_folders" /v AppData 2>/dev/null | tr -d '\r' | sed -n 's/^ *AppData *REG_[A-Z_]* *//p'; }
@@ -48,26 +26,23 @@ set_appdata() { timeout 60 wine reg add "$shell_folders" /v AppData /t REG_EXPAN
 # The test's clean-up runs after the roaming folder is put back.
 original_appdata=$(reg_appdata)
 [ -n "$original_appdata" ] || original_appdata='%USERPROFILE%\AppData\Roaming'
+music_dir=$WINEPREFIX/drive_c/music
 put_back() {
   set_appdata "$original_appdata" || echo "could not put the roaming folder back to $original_appdata" >&2
   rm -rf "$WINEPREFIX/drive_c/users/Иван" "$music_dir"
-  end_wine_checks
 }
-trap put_back EXIT
+at_exit put_back
 
 start_xvfb 1024x768
 xdotool mousemove 500 400
-timeout 60 wineserver -k 2>/dev/null || true
-timeout 60 wineserver -w 2>/dev/null || true
+restart_wineserver
 
 set_appdata 'C:\users\Иван\AppData\Roaming' || fail "could not move the roaming folder"
 ini=$WINEPREFIX/drive_c/users/Иван/AppData/Roaming/Ravelmoor/RAVELMOOR.INI
-music_dir=$WINEPREFIX/drive_c/music
 mkdir -p "$music_dir"
 night=$music_dir/Ночь.wav
-wav_file "$night" 20
+tone_wav "$night" 20
 
-ini_value() { tr -d '\r' <"$ini" | sed -n "s/^$1=//p"; }
 shown_file() {  # the set-up dialog's music file box, as the control says
   timeout 60 wine "$window_message" RavelmoorSetup text 103 2>/dev/null | tr -d '\r'
 }
@@ -75,12 +50,14 @@ setup_shown() {
   [ "$(program_windows)" -ge 1 ] &&
     timeout 60 wine "$window_message" RavelmoorSetup text 103 >/dev/null 2>&1
 }
+over_dialog=$(dialog_rect --screen 1024x768 --centre setup titleMiddle)
 start_setup() {
   start_until "$work/setup.log" setup_shown /c || { fail "no set-up dialog"; return 1; }
   SETUP_PID=$STARTED_PID
   sleep 1
   # Without a window manager the keys go to the window under the pointer.
-  xdotool mousemove 512 300
+  # shellcheck disable=SC2086
+  xdotool mousemove $over_dialog
 }
 close_setup_with() {  # close_setup_with KEY...: the dialog must end by itself, with code 0
   xdotool key "$@"
@@ -100,8 +77,8 @@ close_with_key space
 
 echo "--- C:\\music\\Ночь.wav chosen in the file picker: shown, stored in UTF-8, played"
 start_setup
-# The ... button stands at (312, 116) in the window, centred on the screen.
-xdotool mousemove 660 381 click 1
+# shellcheck disable=SC2046
+xdotool mousemove $(dialog_rect --screen 1024x768 --centre setup selectMusicButton) click 1
 has_open_dialog() { [ "$(program_windows)" -ge 2 ]; }
 if wait_until 30 has_open_dialog; then
   xdotool mousemove 512 384
@@ -111,8 +88,9 @@ if wait_until 30 has_open_dialog; then
   wait_until 10 eval '[ "$(ini_value PATH)" = "C:\\music\\" ]' || fail "choosing the file did not store PATH"
   [ "$(shown_file)" = 'C:\music\Ночь.wav' ] || fail "the dialog shows '$(shown_file)' for the chosen file"
   screenshot "$work/setup-night.png"
-  cp "$work/setup-night.png" "${SMOKE_SCREENSHOT_DIR:-$work}/win-setup-unicode.png" 2>/dev/null || true
-  xdotool mousemove 512 300
+  keep "$work/setup-night.png" win-setup-unicode.png
+  # shellcheck disable=SC2086
+  xdotool mousemove $over_dialog
   close_setup_with alt+o
   [ "$(ini_value FILE)" = 'C:\music\Ночь.wav' ] || fail "FILE is '$(ini_value FILE)', not C:\\music\\Ночь.wav in UTF-8"
   [ "$(ini_value PLAY)" = 1 ] || fail "PLAY is not 1 after choosing a file"
@@ -136,7 +114,7 @@ wait_until 60 has_sound || fail "Ночь.wav from the settings file was not pla
 close_with_key space
 
 echo "--- an old ANSI settings file: FILE=C:\\music\\été.wav in code page 1252 still reads right"
-wav_file "$music_dir/été.wav" 20
+tone_wav "$music_dir/été.wav" 20
 printf '[MUSIC]\r\nPLAY=1\r\nFILE=C:\\music\\\xe9t\xe9.wav\r\n' >"$ini"
 rm -f "$sound"
 start_saver /s
@@ -147,8 +125,4 @@ start_setup
 close_setup_with alt+o
 [ "$(ini_value FILE)" = 'C:\music\été.wav' ] || fail "OK did not store été.wav in UTF-8: '$(ini_value FILE)'"
 
-if [ "$failures" -gt 0 ]; then
-  echo "$failures check(s) failed"
-  exit 1
-fi
-echo "all Windows name checks passed"
+finish_checks "Windows name"

@@ -1,7 +1,7 @@
-# Shared by the tests on a real Wayland compositor: a private headless sway
-# with pixman rendering and no input devices, screenshots with grim, keys
-# with wtype, and a virtual pointer. Source it after tests/e2e/xvfb_session.sh
-# (for begin_checks, wait_until, fail and the image helpers) and call
+# shellcheck shell=bash
+# The tests on a real Wayland compositor: a private headless sway with
+# pixman rendering and no input devices, screenshots with grim, keys with
+# wtype, and a virtual pointer. Source it after prelude.sh and call
 # begin_wayland_checks; everything is stopped on exit.
 #
 # sway refuses to run as root, so as root it runs as the unprivileged user
@@ -9,18 +9,17 @@
 # stay this user and reach its socket by its full path.
 
 begin_wayland_checks() {
-  begin_checks
-  XVFB_PID=
-  trap end_wayland_session EXIT
   sway_home=
   SWAY_PID=
   POINTER_PID=
+  begin_checks
+  at_exit stop_sway
+  at_exit stop_pointer
 }
 
-end_wayland_session() {
-  stop_pointer
-  stop_sway
-  end_session
+# A failure's evidence: what the first output shows.
+display_snapshot() {
+  [ -n "${SWAY_PID:-}" ] && alive "$SWAY_PID" && timeout 10 grim -c -o HEADLESS-1 "$1" 2>/dev/null
 }
 
 as_compositor_user() {
