@@ -104,4 +104,19 @@ wait_until 10 gone "$error_pid" || fail "the error box did not close"
 grep -q "Unable to write to $work/not-a-folder/ravelmoor/RAVELMOOR.INI" "$work/error.log" \
   || fail "stderr lacks the write error: $(cat "$work/error.log")"
 
+echo "--- a server that shares no memory gets the same frames the ordinary way"
+# Without MIT-SHM the show presents through Qt's backing store, the way it
+# takes on a remote display.
+start_xvfb 1024x768 -extension MIT-SHM
+xdotool mousemove 500 400
+start_saver /s
+wait_until 20 title_matches || {
+  fail "without MIT-SHM the title and background never matched the reference"
+  title_differences
+}
+kill -TERM "$SAVER_PID"
+wait_until 10 gone "$SAVER_PID" || fail "SIGTERM did not end the show without MIT-SHM"
+[ "$(exit_code_of "$SAVER_PID")" = 0 ] || fail "the show without MIT-SHM ended with an error"
+[ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the show without MIT-SHM"
+
 finish_checks show
