@@ -76,15 +76,28 @@ close_with_key space
 [ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the show"
 
 echo "--- C:\\music\\Ночь.wav chosen in the file picker: shown, stored in UTF-8, played"
-start_setup
-# shellcheck disable=SC2046
-xdotool mousemove $(dialog_rect --screen 1024x768 --centre setup selectMusicButton) click 1
 has_open_dialog() { [ "$(program_windows)" -ge 2 ]; }
-if wait_until 30 has_open_dialog; then
+# On a busy machine xdotool now and then loses the Cyrillic it types (it
+# maps each letter to a spare key for a moment, and Wine may read the key
+# before the map). A box that lost every letter of the name is typed into
+# once more; a program that dropped them would lose them again.
+picked=
+for attempt in 1 2; do
+  start_setup
+  # shellcheck disable=SC2046
+  xdotool mousemove $(dialog_rect --screen 1024x768 --centre setup selectMusicButton) click 1
+  wait_until 30 has_open_dialog || break
   xdotool mousemove 512 384
   xdotool type --delay 50 'C:\music\Ночь.wav'
   xdotool key Return
   wait_until 30 eval '[ "$(program_windows)" = 1 ]' || fail "the open dialog did not close"
+  picked=1
+  [ "$attempt" = 1 ] && [ "$(shown_file)" = 'C:\music\.wav' ] || break
+  echo "the typed name lost its letters: typed again"
+  close_setup_with Escape
+  picked=
+done
+if [ -n "$picked" ]; then
   wait_until 10 eval '[ "$(ini_value PATH)" = "C:\\music\\" ]' || fail "choosing the file did not store PATH"
   [ "$(shown_file)" = 'C:\music\Ночь.wav' ] || fail "the dialog shows '$(shown_file)' for the chosen file"
   screenshot "$work/setup-night.png"
