@@ -213,9 +213,9 @@ void SaverWindow::Present() {
     presentedOnce_ = true;
     if (changed.isEmpty()) return;
     if (shmPresenter_) {
-        std::vector<PixelRect> rects;
-        for (const QRect& r : changed) rects.push_back({r.x(), r.y(), r.width(), r.height()});
-        shmPresenter_->Present(rects);
+        presentRects_.clear();
+        for (const QRect& r : changed) presentRects_.push_back({r.x(), r.y(), r.width(), r.height()});
+        shmPresenter_->Present(presentRects_);
         return;
     }
 

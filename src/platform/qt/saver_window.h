@@ -74,6 +74,7 @@ private:
     qreal surfaceRatio_ = 1.0;  // device pixels per logical pixel
     PainterTextCanvas canvas_;
     std::vector<PixelRect> shownLastFrame_;
+    std::vector<PixelRect> presentRects_;  // kept so a frame allocates nothing
     bool repaintAll_ = true;     // the window lost what it showed
     bool repaintWhole_ = false;  // ... and may show an older surface's pictures
     bool serverPaintsBlack_ = false;
