@@ -13,22 +13,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"RavelmoorSaverWindow";
 constexpr wchar_t kWindowTitle[] = L"Ravelmoor";
 
-// No pointer of its own, so none shows over the window. One device context
-// is kept for the window's life: each frame's present uses it without
-// asking for one.
-bool RegisterSaverClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.style = CS_OWNDC;
-    wc.lpfnWndProc = procedure;
-    wc.hInstance = instance;
-    wc.hCursor = nullptr;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = kWindowClass;
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
 ScreenGeometry GeometryFor(int clientWidth, int clientHeight) {
     return ScreenGeometry{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN),
                           clientWidth, clientHeight};
@@ -51,7 +35,9 @@ SaverWindow::SaverWindow(HINSTANCE instance, SessionFactory makeSession)
       makeSession_(std::move(makeSession)),
       pacer_(DisplayRefreshHz()) {
     canvas_.SetTarget(&dib_);
-    if (!RegisterSaverClass(instance, &SaverWindow::WindowProc)) {
+    // One device context is kept for the window's life: each frame's
+    // present uses it without asking for one.
+    if (!RegisterBlackWindowClass(instance, kWindowClass, &SaverWindow::WindowProc, CS_OWNDC)) {
         throw std::runtime_error("Unable to register the saver's window class");
     }
     const RECT primary = PrimaryMonitorRect();

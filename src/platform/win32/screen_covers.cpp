@@ -9,19 +9,6 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"RavelmoorBlankWindow";
 
-// No pointer of its own, so none shows over the covers.
-bool RegisterCoverClass(HINSTANCE instance, WNDPROC procedure) {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof(wc);
-    wc.lpfnWndProc = procedure;
-    wc.hInstance = instance;
-    wc.hCursor = nullptr;
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = kWindowClass;
-    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
-    return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
-}
-
 // The rectangles of every monitor but the primary one, which may lie left
 // of or above it, at negative coordinates.
 std::vector<RECT> OtherMonitorRects() {
@@ -42,11 +29,25 @@ std::vector<RECT> OtherMonitorRects() {
 
 }  // namespace
 
+bool RegisterBlackWindowClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure,
+                              UINT style) {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof(wc);
+    wc.style = style;
+    wc.lpfnWndProc = procedure;
+    wc.hInstance = instance;
+    wc.hCursor = nullptr;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    wc.lpszClassName = className;
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+    return RegisterClassExW(&wc) || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
 // Without its class no cover can be made; the show goes on without them,
 // as it does when one monitor's cover fails.
 ScreenCovers::ScreenCovers(HINSTANCE instance, HWND owner, Input input)
     : instance_(instance), owner_(owner), input_(std::move(input)) {
-    if (RegisterCoverClass(instance_, &ScreenCovers::WindowProc)) Make();
+    if (RegisterBlackWindowClass(instance_, kWindowClass, &ScreenCovers::WindowProc)) Make();
 }
 
 ScreenCovers::~ScreenCovers() { Destroy(); }

@@ -10,6 +10,13 @@
 
 namespace ravelmoor::win32 {
 
+// Registers a class of the show's black windows, the show's own and the
+// covers': a black background, no pointer of its own (so none shows over
+// them) and the program's icon. True when the class is there, registered now
+// or before.
+bool RegisterBlackWindowClass(HINSTANCE instance, const wchar_t* className, WNDPROC procedure,
+                              UINT style = 0);
+
 // A black window over every monitor but the primary one while the show
 // runs on the primary. The pointer is hidden over them as over the show. A
 // key, a close request or a mouse movement over one goes to the show,
