@@ -1,24 +1,32 @@
 #!/usr/bin/env bash
-# Installs what Ravelmoor needs to build, run and test on Debian 12.
+# Installs what Ravelmoor needs on Debian 12, in two groups:
+#   scripts/setup-debian.sh run    to build the program and run the show
+#   scripts/setup-debian.sh test   that, and everything the tests and
+#                                  benchmarks use (the default)
 # Safe to run again: only missing packages are installed. Works as root or
-# through sudo.
+# through sudo, and waits for another apt or dpkg that holds the lock.
 set -euo pipefail
 
-packages=(
+run_packages=(
   # build
   cmake ninja-build g++ pkg-config
-  # tests and benchmarks
-  libgtest-dev libbenchmark-dev libpixman-1-dev clang strace
-  # the picture generator, whose output the tests compare with assets/
-  python3 python3-numpy python3-pil
   # the Linux program: window, dialogs, text, music, previews
   qt6-base-dev libxcb1-dev libxcb-shm0-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libwebp-dev
   # the full-screen show on Wayland: the client library and the protocols
   libwayland-dev wayland-protocols
+  # the caption's and dialogs' fonts, and the sound font MIDI music plays with
   fonts-liberation fonts-dejavu-core timgm6mb-soundfont
+  # scripts/run asks whether the X display answers
+  x11-utils
+)
+test_packages=(
+  # tests and benchmarks
+  libgtest-dev libbenchmark-dev libpixman-1-dev clang strace
+  # the picture generator, whose output the tests compare with assets/
+  python3 python3-numpy python3-pil
   # checking what is on screen: X11, and Wayland on a headless sway with an
   # idle daemon, screenshots and a virtual keyboard
-  xvfb xauth xdotool imagemagick x11-utils x11-xserver-utils
+  xvfb xauth xdotool imagemagick x11-xserver-utils
   sway swayidle grim wtype wayland-utils
   # the Windows build: mingw-w64 with the posix thread model, Wine to test it
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
@@ -30,6 +38,15 @@ packages=(
   dpkg-dev file lintian desktop-file-utils libxml2-utils man-db xscreensaver
   mate-screensaver dbus-daemon xsecurelock
 )
+
+case "${1:-test}" in
+  run) packages=("${run_packages[@]}") ;;
+  test) packages=("${run_packages[@]}" "${test_packages[@]}") ;;
+  *)
+    echo "usage: $0 [run|test]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do
@@ -51,6 +68,9 @@ else
   exit 1
 fi
 
+# sudo resets the environment, so the front end's setting goes through env;
+# a package manager already at work (an unattended upgrade) is waited for.
+apt=("${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600)
 echo "Installing: ${missing[*]}"
-"${as_root[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+"${apt[@]}" update -q
+"${apt[@]}" install -y -q --no-install-recommends "${missing[@]}"
