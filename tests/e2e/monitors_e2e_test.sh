@@ -7,9 +7,9 @@ saver=$1
 render=$2
 
 begin_checks
-# -noreset: the monitors set below last only while the server does not
-# reset, which it would when its last client leaves.
-start_xvfb 2048x768 -noreset
+# The monitors set below last as long as the server does not reset, which
+# start_xvfb's servers never do.
+start_xvfb 2048x768
 xrandr --setmonitor left 1024/271x768/203+0+0 screen
 xrandr --setmonitor right 1024/271x768/203+1024+0 none
 xrandr --output screen --primary

@@ -8,12 +8,16 @@
 # it picks itself and says once it listens, so two tests started at the
 # same moment never land on one display. Sets DISPLAY and XVFB_PID; a
 # display started before by the script is ended first.
+# -noreset: an X server resets when its last client leaves and drops the
+# connections that arrive meanwhile, so a program started just as a
+# screenshot or xdotool ended could not connect; on a busy machine that
+# moment is long enough to hit.
 start_xvfb() {
   local said size=$1
   shift
   stop_xvfb
   said=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp "$@" 3>"$said" >/dev/null 2>&1 &
+  Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -noreset "$@" 3>"$said" >/dev/null 2>&1 &
   XVFB_PID=$!
   for _ in $(seq 100); do
     if [ -s "$said" ] && alive "$XVFB_PID"; then

@@ -143,9 +143,7 @@ wait_until() {
 # settle_after_start: call right after starting the program in the
 # background, with $ini set. It waits until the program has set its running
 # flag, which it does just before it opens the display, and then a little
-# longer, so that no polling client of ours is connecting to Xvfb at the
-# same moment as the program: Xvfb now and then refuses a connection made
-# alongside another one, and Qt ends a program that cannot connect.
+# longer, so that the program's windows are up before the test looks.
 settle_after_start() {
   flag_set() { grep -q '^IS_RUNNING=1' "$ini" 2>/dev/null; }
   wait_until 20 flag_set || true

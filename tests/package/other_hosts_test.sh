@@ -105,7 +105,7 @@ else
 fi
 
 echo "=== xsecurelock, two monitors"
-start_xvfb 2048x768 -noreset
+start_xvfb 2048x768
 xrandr --setmonitor left 1024/271x768/203+0+0 screen >/dev/null
 xrandr --setmonitor right 1024/271x768/203+1024+0 none >/dev/null
 title_reference

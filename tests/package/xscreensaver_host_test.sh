@@ -48,8 +48,7 @@ daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
 start_xvfb 1024x768
 title_reference
 
-# Xvfb now and then refuses a connection made at the same moment as
-# another one; the daemon then ends at once, so such a start is tried
+# A daemon that cannot connect ends at once, so such a start is tried
 # again. Each start has a moment to connect before anything polls.
 ready_or_gone() { daemon_ready || gone "$daemon"; }
 for attempt in 1 2 3; do

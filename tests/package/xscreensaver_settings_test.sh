@@ -38,8 +38,7 @@ daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
 settings_shown() { xdotool search --onlyvisible --name '^XScreenSaver' >/dev/null 2>&1; }
 
 start_xvfb 1280x1024
-# Xvfb now and then refuses a connection made at the same moment as
-# another one; the daemon then ends at once, so such a start is tried again.
+# A daemon that cannot connect ends at once, so such a start is tried again.
 ready_or_gone() { daemon_ready || gone "$daemon"; }
 for attempt in 1 2 3; do
   as_user xscreensaver -no-splash >"$work/xscreensaver.log" 2>&1 &
@@ -92,7 +91,11 @@ if [ "$(id -u)" = 0 ] && unshare -m --propagation private true 2>/dev/null; then
   # settings app alone.
   private=$work/config
   mkdir -p "$private"
-  cp /usr/share/xscreensaver/config/*.xml "$work/root/usr/share/xscreensaver/config/ravelmoor.xml" "$private/"
+  # The machine's own ravelmoor.xml, where the package is installed, gives
+  # way to the one under test.
+  find /usr/share/xscreensaver/config -maxdepth 1 -name '*.xml' ! -name ravelmoor.xml \
+    -exec cp -t "$private/" {} +
+  cp "$work/root/usr/share/xscreensaver/config/ravelmoor.xml" "$private/"
   chmod -R a+rX "$private"
 else
   echo "SKIP: the package's ravelmoor.xml in the settings app (needs root for a private mount)"

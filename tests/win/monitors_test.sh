@@ -22,9 +22,10 @@ rm -rf "$appdata/Ravelmoor"
 title_reference
 
 # Two 1024 x 768 monitors side by side on one X screen. Xvfb keeps the
-# monitors only while it is not reset, and Wine sees them through Xinerama,
-# not XRandR, which on Xvfb knows one output only.
-start_xvfb 2048x768 -noreset
+# monitors as long as it is not reset (start_xvfb's never is), and Wine
+# sees them through Xinerama, not XRandR, which on Xvfb knows one output
+# only.
+start_xvfb 2048x768
 restart_wineserver
 timeout 60 wine reg add "$x11_driver" /v UseXRandR /d N /f >/dev/null 2>&1 ||
   fail "could not turn Wine's XRandR off"
