@@ -3,6 +3,7 @@
 import numpy as np
 
 import paint as P
+import portable_math as pm
 from castle import rim
 
 
@@ -52,14 +53,14 @@ def flame(img, cx, cy, size, seed, glow=1.0):
 
     def drop(scale):
         pts = []
-        for t in np.linspace(0, 2 * np.pi, 28):
-            x = np.sin(t)
-            y = -np.cos(t)
+        for x, c in zip(*pm.sincos(np.linspace(0, 2 * np.pi, 28))):
+            y = -c
+            up = max(-y, 0)
             # rounded base, tall tip
             r = 1.0 if y > 0 else 1.0
             yy = y * (2.6 if y < 0 else 1.0)
-            xx = x * (1 - 0.35 * max(-y, 0)) * r
-            pts.append((cx + (xx + lean * max(-y, 0) ** 2) * size * scale,
+            xx = x * (1 - 0.35 * up) * r
+            pts.append((cx + (xx + lean * up * up) * size * scale,
                         cy + yy * size * scale))
         return pts
 
@@ -77,7 +78,7 @@ def flame(img, cx, cy, size, seed, glow=1.0):
 
 def point_light(h, w, cx, cy, radius, power=1.0):
     yy, xx = P.grid(h, w)
-    d2 = ((xx - cx) ** 2 + (yy - cy) ** 2) / (radius * radius)
+    d2 = (np.square(xx - cx) + np.square(yy - cy)) / (radius * radius)
     return power / (1 + d2 * 4.0)
 
 
@@ -122,15 +123,15 @@ def gate(opened):
 
     # surface coordinates: flat wall, and wrapped round the towers
     u_wall, v = xx, yy
-    u_tow = np.where(xx < 100, np.arcsin(np.clip((xx - tl_c) / tR, -1, 1)),
-                     np.arcsin(np.clip((xx - tr_c) / tR, -1, 1))) * tR
+    u_tow = np.where(xx < 100, pm.arcsin(np.clip((xx - tl_c) / tR, -1, 1)),
+                     pm.arcsin(np.clip((xx - tr_c) / tR, -1, 1))) * tR
     phi = u_tow / tR
     tone_w, moss_w = stone_tone(h, w, seed + 4, u_wall, v, 7.0, 15.0)
     tone_t, moss_t = stone_tone(h, w, seed + 5, u_tow + 500, v + 3, 6.5, 13.0)
 
     # light: the moon is high and in front, a little to the left
     moon_l = 0.42 + 0.25 * P.smoothstep(ground, 20, yy)
-    tower_l = (0.30 + 0.55 * np.clip(np.cos(phi + 0.5), 0, 1)) * (0.7 + 0.3 * P.smoothstep(ground, 30, yy))
+    tower_l = (0.30 + 0.55 * np.clip(pm.cos(phi + 0.5), 0, 1)) * (0.7 + 0.3 * P.smoothstep(ground, 30, yy))
     moon_c = P.col((150, 166, 210))
     warm = np.zeros((h, w))
     if opened:
@@ -151,7 +152,7 @@ def gate(opened):
     # merlon tops and tower edges catch the moon
     img = P.screen(img, (120, 140, 190), rim(np.maximum(tower_m, wall_m), 0, -1) * 0.35)
     # shadow under the tower battlements and the wall walk
-    img = img * (1 - 0.35 * np.exp(-((yy - tower_top - 3) / 3) ** 2) * tower_m)[..., None]
+    img = img * (1 - 0.35 * pm.exp(-np.square((yy - tower_top - 3) / 3)) * tower_m)[..., None]
     # arrow slits
     slits = P.Shapes(h, w)
     for cx in (tl_c + 14, tr_c - 14):
@@ -171,7 +172,7 @@ def gate(opened):
         img = P.over(img, (8, 8, 14), lm)
 
     # voussoirs round the arch
-    ang = np.arctan2(yy - (ground - ah + aw * 0.5), xx - ax)
+    ang = pm.arctan2(yy - (ground - ah + aw * 0.5), xx - ax)
     vous = (np.floor(ang / 0.16) % 2)
     vtone = (0.95 + 0.12 * vous) * (tone_w * 0.3 + 0.75)
     ring_l = moon_l + 0.1
@@ -263,7 +264,7 @@ def gate(opened):
     gcol = P.col((100, 96, 96)) * cob[..., None] * (gl + warm_c * warm[..., None] * 1.1)
     img = P.over(img, gcol, gm)
     # shadow the wall foot and let the bottom fall off
-    img = img * (1 - 0.3 * np.exp(-((yy - ground) / 4) ** 2))[..., None]
+    img = img * (1 - 0.3 * pm.exp(-np.square((yy - ground) / 4)))[..., None]
     img = img * P.vignette(h, w, 0.45)[..., None]
     return P.finish(img + P.grain(h, w, seed + 11)[..., None])
 
@@ -274,8 +275,8 @@ def rose_tracery(h, w, cx, cy, R, seed, lines=1.0):
     """Rose window layout: returns (glass mask, tracery mask, segment id)."""
     yy, xx = P.grid(h, w)
     dx, dy = xx - cx, yy - cy
-    r = np.hypot(dx, dy) / R
-    a = np.arctan2(dy, dx)
+    r = pm.hypot(dx, dy) / R
+    a = pm.arctan2(dy, dx)
     lw = lines / R          # tracery bar half-width in radius units
     disc = np.clip((1 - r) * R + 0.5, 0, 1)
     petals = 12
@@ -290,8 +291,9 @@ def rose_tracery(h, w, cx, cy, R, seed, lines=1.0):
     best = np.full((h, w), 9.0)
     for k in range(petals):
         ang = (k + 0.5) / petals * 2 * np.pi
-        px, py = np.cos(ang) * pc, np.sin(ang) * pc
-        dd = np.hypot(dx / R - px, dy / R - py)
+        sa, ca = pm.sincos(ang)
+        px, py = ca * pc, sa * pc
+        dd = pm.hypot(dx / R - px, dy / R - py)
         best = np.minimum(best, dd)
     lobe = best < pr
     lobe_ring = np.abs(best - pr) < lw
@@ -300,8 +302,9 @@ def rose_tracery(h, w, cx, cy, R, seed, lines=1.0):
     best2 = np.full((h, w), 9.0)
     for k in range(outer_k):
         ang = (k + 0.5) / outer_k * 2 * np.pi
-        px, py = np.cos(ang) * 0.86, np.sin(ang) * 0.86
-        best2 = np.minimum(best2, np.hypot(dx / R - px, dy / R - py))
+        sa, ca = pm.sincos(ang)
+        px, py = ca * 0.86, sa * 0.86
+        best2 = np.minimum(best2, pm.hypot(dx / R - px, dy / R - py))
     roundel_ring = np.abs(best2 - 0.085) < lw * 0.8
     spokes = (np.minimum(fs, 1 - fs) * 2 * np.pi * r / petals < lw * 0.9) & (r > 0.2) & (r < 0.73)
     ring73 = np.abs(r - 0.73) < lw * 1.1
@@ -387,9 +390,9 @@ def chapel(inside):
         # the rose window, lit faintly from within
         cx, cy, R = 100.0, 116.0, 31.0
         mould = np.clip(P.radial_glow(h, w, cx, cy, 1, 0) * 0 +
-                        np.clip(R + 5 - np.hypot(xx - cx, yy - cy) + 0.5, 0, 1), 0, 1)
+                        np.clip(R + 5 - pm.hypot(xx - cx, yy - cy) + 0.5, 0, 1), 0, 1)
         img = P.over(img, stone * 1.15, mould)
-        img = P.over(img, (20, 20, 30), np.clip(R + 1.5 - np.hypot(xx - cx, yy - cy), 0, 1))
+        img = P.over(img, (20, 20, 30), np.clip(R + 1.5 - pm.hypot(xx - cx, yy - cy), 0, 1))
         glass, trac, seg, sid = rose_tracery(h, w, cx, cy, R, seed + 6, lines=1.0)
         sg = stained_glass(h, w, glass, seg, sid, seed + 7, bright=0.55)
         sg = sg + P.col((255, 150, 60)) * 0.25 * P.radial_glow(h, w, cx, cy + 6, R * 0.9)[..., None]
@@ -411,8 +414,8 @@ def chapel(inside):
         wood = P.col((46, 34, 30)) * (0.7 + 0.5 * grain[..., None])
         img = P.over(img, wood, door_m)
         img = P.over(img, (20, 18, 20), door_m * (np.abs(xx - 100) < 0.6))
-        img = P.screen(img, (255, 160, 70), door_m * np.exp(-((yy - 221) / 1.2) ** 2) * 1.2)
-        img = P.screen(img, (255, 140, 60), P.blur(door_m * np.exp(-((yy - 221) / 1.2) ** 2), 3) * 0.8)
+        img = P.screen(img, (255, 160, 70), door_m * pm.exp(-np.square((yy - 221) / 1.2)) * 1.2)
+        img = P.screen(img, (255, 140, 60), P.blur(door_m * pm.exp(-np.square((yy - 221) / 1.2)), 3) * 0.8)
         # churchyard ground and headstones
         gm = P.smoothstep(219, 223, yy)
         img = P.over(img, P.col((22, 28, 34)) * (0.8 + 0.4 * P.fbm(h, w, 4, seed + 9)[..., None]), gm)
@@ -447,7 +450,7 @@ def chapel(inside):
         glass, trac, seg, sid = rose_tracery(h, w, cx, cy, R, seed + 6, lines=2.2)
         sg = stained_glass(h, w, glass, seg, sid, seed + 7, bright=1.05)
         sg = sg + P.col((255, 230, 180)) * 0.35 * P.radial_glow(h, w, cx - 10, cy - 14, R * 0.6)[..., None]
-        moulding = np.clip(np.clip(R + 7 - np.hypot(xx - cx, yy - cy) + 0.5, 0, 1) - glass - trac, 0, 1)
+        moulding = np.clip(np.clip(R + 7 - pm.hypot(xx - cx, yy - cy) + 0.5, 0, 1) - glass - trac, 0, 1)
         img = P.over(img, P.col((40, 32, 30)) * tone[..., None] * 0.7, moulding)
         img = P.over(img, sg, glass)
         img = P.over(img, (14, 10, 12), trac)
@@ -455,13 +458,13 @@ def chapel(inside):
         bloom = P.blur(sg * glass[..., None], 5)
         img = img + bloom * 0.55
         # shafts of coloured light falling to the floor, down and to the right
-        ang = np.arctan2(xx - cx, yy - cy)
+        ang = pm.arctan2(xx - cx, yy - cy)
         beam_dir = 0.45
-        spread = np.exp(-((ang - beam_dir) / 0.5) ** 2)
+        spread = pm.exp(-np.square((ang - beam_dir) / 0.5))
         streaks = P.stretch(P.fbm1(720, 14, seed + 13, octaves=3))
         si = ((ang + np.pi) / (2 * np.pi) * 719).astype(int)
-        dist = np.hypot(xx - cx, yy - cy)
-        shaft = spread * (0.4 + 0.6 * streaks[si]) * P.smoothstep(R * 0.9, R * 1.3, dist) * np.exp(-dist / 220)
+        dist = pm.hypot(xx - cx, yy - cy)
+        shaft = spread * (0.4 + 0.6 * streaks[si]) * P.smoothstep(R * 0.9, R * 1.3, dist) * pm.exp(-dist / 220)
         dust = P.fbm(h, w, 3, seed + 14, octaves=2)
         tint = P.mix(np.broadcast_to(P.col((120, 150, 255)), (h, w, 3)),
                      np.broadcast_to(P.col((255, 160, 110)), (h, w, 3)), P.stretch(P.fbm(h, w, 25, seed + 15)))

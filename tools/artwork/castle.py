@@ -8,6 +8,7 @@ window openings are so a scene can light some of them.
 import numpy as np
 
 import paint
+import portable_math as pm
 
 
 class Castle:
@@ -43,10 +44,10 @@ class Castle:
         n = 12
         for i in range(n + 1):
             t = i / n
-            pts.append((cx - (half + overhang) * (1 - t) ** bell, top - t * height))
+            pts.append((cx - (half + overhang) * pm.power(1 - t, bell), top - t * height))
         for i in range(n, -1, -1):
             t = i / n
-            pts.append((cx + (half + overhang) * (1 - t) ** bell, top - t * height))
+            pts.append((cx + (half + overhang) * pm.power(1 - t, bell), top - t * height))
         pts.append((cx + half + overhang, top + 0.8))
         pts.append((cx - half - overhang, top + 0.8))
         self.polys.append(pts)
@@ -143,7 +144,7 @@ def crag(w, base_y, peak_x, peak_y, width, seed, rough=0.18):
     """Heights of a rocky hill under a castle: steep sides, broken top."""
     x = np.arange(w) + 0.5
     t = np.abs(x - peak_x) / (width / 2.0)
-    shape = np.where(t < 1, (1 - t ** 2.2), 0.0)
+    shape = np.where(t < 1, (1 - pm.power(t, 2.2)), 0.0)
     n = paint.fbm1(w, width * 0.18, seed, octaves=5)
     hgt = (base_y - peak_y) * np.clip(shape + (n - 0.5) * rough * 2 * shape, 0, 1.2)
     return base_y - hgt
@@ -155,7 +156,7 @@ def outcrop(w, base_y, x0, x1, top_y, seed, slope=55.0, rough=6.0):
     out = np.maximum(x0 - x, 0) + np.maximum(x - x1, 0)
     fall = np.clip(out / slope, 0, 1)
     # convex shoulder then steep drop, with ledges from a stepped noise
-    prof = fall ** 0.8
+    prof = pm.power(fall, 0.8)
     n1 = paint.fbm1(w, 14, seed, octaves=5) - 0.5
     steps = np.floor(paint.fbm1(w, 30, seed + 1, octaves=3) * 4) / 4
     hgt = top_y + (base_y - top_y) * np.clip(prof + steps * 0.12 * fall, 0, 1)

@@ -12,6 +12,7 @@ import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
 import paint
+import portable_math as pm
 
 FONT_DIRS = ["/usr/share/fonts/truetype/liberation", "/usr/share/fonts/truetype/dejavu"]
 FONT_NAMES = ["LiberationSerif-Bold.ttf", "DejaVuSerif-Bold.ttf"]
@@ -87,7 +88,7 @@ def gold_metal(alpha, top, bottom, bevel_sigma=1.1, light=(-0.55, -0.75)):
     ln = np.sqrt(lx * lx + ly * ly + lz * lz)
     diffuse = (nx * lx + ny * ly + nz * lz) / (n * ln)
     shade = 0.55 + 0.65 * diffuse
-    gleam = np.clip(diffuse, 0, 1) ** 18 * 0.9
+    gleam = pm.powi(np.clip(diffuse, 0, 1), 18) * 0.9
     metal = base * shade[..., None] + np.array([1.0, 0.95, 0.8]) * gleam[..., None]
     return np.clip(metal, 0, 1)
 

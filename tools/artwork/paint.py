@@ -1,12 +1,15 @@
 """Small procedural painting kit the scenes are built from.
 
 Pictures are float arrays (h, w, 3) with values 0..1 in display space.  Every
-random choice goes through a seeded numpy Generator so a run is repeatable to
-the byte.
+random choice goes through a seeded numpy Generator, and every sine,
+exponential and power through portable_math, so a run is repeatable to the
+byte on any processor.
 """
 
 import numpy as np
 from PIL import Image, ImageDraw
+
+import portable_math as pm
 
 SS = 4  # supersampling factor for hard-edged shapes
 
@@ -144,7 +147,7 @@ def stretch(a, lo=0.0, hi=1.0):
 def _kernel(sigma):
     r = max(1, int(3 * sigma + 0.5))
     x = np.arange(-r, r + 1)
-    k = np.exp(-0.5 * (x / sigma) ** 2)
+    k = pm.exp(-0.5 * np.square(x / sigma))
     return k / k.sum(), r
 
 
@@ -192,8 +195,18 @@ class Shapes:
         return self
 
     def line(self, pts, width, fill=255):
-        self.d.line([(x * SS, y * SS) for x, y in pts], fill=fill,
-                    width=max(1, int(round(width * SS))), joint="curve")
+        pts = [(x * SS, y * SS) for x, y in pts]
+        px = max(1, int(round(width * SS)))
+        self.d.line(pts, fill=fill, width=px)
+        # Round joins where the segments meet.  PIL's joint="curve" draws
+        # the outer wedge of a disc as a pie slice, through libm's atan2 and
+        # sin, whose last bit differs between processors.  The whole disc
+        # (the inner part lies under the segments anyway) covers the same
+        # pixels, and PIL draws a full ellipse with integers alone.
+        if px > 4:
+            r = px / 2.0 - 1             # the disc PIL's joint is cut from
+            for x, y in pts[1:-1]:
+                self.d.ellipse([x - r, y - r, x + r, y + r], fill=fill)
         return self
 
     def mask(self):
@@ -218,12 +231,12 @@ def arch_points(cx, base, width, height, pointed=0.6, n=14):
     off = r - hw
     rise = np.sqrt(r * r - off * off)
     spring = base - max(height - rise, 0.0)
-    apex = np.arccos(-off / r)
+    apex = pm.arccos(-off / r)
     pts = [(cx - hw, base)]
-    for a in np.linspace(np.pi, apex, n):
-        pts.append((cx + off + r * np.cos(a), spring - r * np.sin(a)))
-    for a in np.linspace(np.pi - apex, 0, n):
-        pts.append((cx - off + r * np.cos(a), spring - r * np.sin(a)))
+    s, c = pm.sincos(np.linspace(np.pi, apex, n))
+    pts += [(cx + off + r * ca, spring - r * sa) for sa, ca in zip(s, c)]
+    s, c = pm.sincos(np.linspace(np.pi - apex, 0, n))
+    pts += [(cx - off + r * ca, spring - r * sa) for sa, ca in zip(s, c)]
     pts.append((cx + hw, base))
     return pts
 
@@ -236,7 +249,7 @@ def stars(h, w, count, seed, bright=1.0, tint=(220, 228, 255), fade=None):
     layer = np.zeros((h, w))
     ys = g.random(count) * h
     xs = g.random(count) * w
-    mags = g.random(count) ** 3.2
+    mags = pm.power(g.random(count), 3.2)
     for y, x, m in zip(ys, xs, mags):
         yi, xi = int(y), int(x)
         fy, fx = y - yi, x - xi
@@ -269,19 +282,19 @@ def moon(img, cx, cy, r, seed, colour=(246, 240, 214), halo=(140, 160, 200),
     """
     h, w, _ = img.shape
     yy, xx = grid(h, w)
-    d = np.hypot(yy - cy, xx - cx)
+    d = pm.hypot(yy - cy, xx - cx)
     # halo first, under the disc
-    glow = np.exp(-np.maximum(d - r, 0) / (r * glow_size * 0.35)) * 0.55 + \
-        np.exp(-np.maximum(d - r, 0) / (r * 0.9)) * 0.45
+    glow = pm.exp(-np.maximum(d - r, 0) / (r * glow_size * 0.35)) * 0.55 + \
+        pm.exp(-np.maximum(d - r, 0) / (r * 0.9)) * 0.45
     img = screen(img, halo, glow * halo_strength)
     disc = np.clip(r - d + 0.5, 0, 1)
     if phase is not None:
         sx, sy = cx + phase[0] * r, cy + phase[1] * r
-        shade = np.clip(r * 1.02 - np.hypot(yy - sy, xx - sx) + 0.5, 0, 1)
+        shade = np.clip(r * 1.02 - pm.hypot(yy - sy, xx - sx) + 0.5, 0, 1)
         disc = disc * (1 - shade)
     mare = fbm(h, w, r * 0.9, seed, octaves=4)
     mare = smoothstep(0.45, 0.62, mare) * 0.22
-    limb = np.sqrt(np.clip(1 - (d / max(r, 1e-6)) ** 2, 0, 1))
+    limb = np.sqrt(np.clip(1 - np.square(d / max(r, 1e-6)), 0, 1))
     tone = (0.80 + 0.20 * limb) * (1 - mare)
     c = col(colour)[None, None, :] * tone[..., None]
     return over(img, c, disc)
@@ -307,20 +320,20 @@ def lit_edges(density, light_dx, light_dy, dist=3.0):
 def fog_band(h, w, y_center, thickness, seed, strength=1.0, scale=40):
     yy, _ = grid(h, w)
     n = stretch(fbm(h, w, scale, seed, octaves=4, wide=4.0))
-    prof = np.exp(-((yy - y_center) / thickness) ** 2)
+    prof = pm.exp(-np.square((yy - y_center) / thickness))
     return np.clip(prof * (0.45 + 0.75 * n) * strength, 0, 1)
 
 
 def vignette(h, w, strength=0.5, power=2.2):
     yy, xx = grid(h, w)
-    d = np.hypot((xx / w - 0.5) * 2, (yy / h - 0.5) * 2) / np.sqrt(2)
-    return 1 - strength * d ** power
+    d = pm.hypot((xx / w - 0.5) * 2, (yy / h - 0.5) * 2) / np.sqrt(2)
+    return 1 - strength * pm.power(d, power)
 
 
 def radial_glow(h, w, cx, cy, radius, sharp=1.0):
     yy, xx = grid(h, w)
-    d = np.hypot(yy - cy, xx - cx) / radius
-    return np.exp(-(d ** 2) * sharp)
+    d = pm.hypot(yy - cy, xx - cx) / radius
+    return pm.exp(-np.square(d) * sharp)
 
 
 def grain(h, w, seed, amount=0.012):

@@ -8,6 +8,7 @@ serpentine order to keep the dither noise from lining up into worms.
 
 import numpy as np
 
+import portable_math as pm
 from bmp import SYSTEM_COLOURS, SYSTEM_SLOTS
 
 # Green matters most to the eye, blue least; a plain RGB distance wastes
@@ -39,7 +40,16 @@ def _nearest(pixels, centres):
     s = np.sqrt(WEIGHTS).astype(np.float32)
     p = pixels.astype(np.float32) * s
     c = centres.astype(np.float32) * s
-    d = (p * p).sum(1)[:, None] - 2.0 * (p @ c.T) + (c * c).sum(1)[None, :]
+    # Every pixel against every centre: |p|^2 - 2 p.c + |c|^2.  The products
+    # are summed channel by channel, left to right, as reference BLAS sums
+    # them; p @ c.T would go to whatever BLAS is installed, and OpenBLAS
+    # picks kernels per processor that group the sums differently.
+    pp = (p[:, 0] * p[:, 0] + p[:, 1] * p[:, 1]) + p[:, 2] * p[:, 2]
+    cc = (c[:, 0] * c[:, 0] + c[:, 1] * c[:, 1]) + c[:, 2] * c[:, 2]
+    pc = p[:, 0, None] * c[None, :, 0]
+    for k in (1, 2):
+        pc += p[:, k, None] * c[None, :, k]
+    d = pp[:, None] - 2.0 * pc + cc[None, :]
     label = d.argmin(1)
     return label, np.maximum(d[np.arange(len(p)), label], 0.0).astype(np.float64)
 
@@ -90,7 +100,7 @@ def dither(rgb, palette, groups=None, group_sets=None, forced=None):
     h, w, _ = rgb.shape
     pal = np.asarray(palette, dtype=np.float64)
     pal_list = [tuple(float(v) for v in p) for p in pal]
-    wts = WEIGHTS ** 2
+    wts = np.square(WEIGHTS)
     if forced is None:
         forced = np.full((h, w), -1, dtype=np.int64)
     forced_rows = forced.tolist()
@@ -106,7 +116,7 @@ def dither(rgb, palette, groups=None, group_sets=None, forced=None):
         key = (int(round(r)), int(round(g)), int(round(b)), grp)
         i = cache.get(key)
         if i is None:
-            d = ((pal - (key[0], key[1], key[2])) ** 2 * wts).sum(1)
+            d = (np.square(pal - (key[0], key[1], key[2])) * wts).sum(1)
             if penalties is not None:
                 d = d + penalties[grp]
             i = int(d.argmin())
@@ -185,7 +195,7 @@ def own_palette(rgb):
 
 
 def _order(colours):
-    lum = colours @ np.array([0.299, 0.587, 0.114])
+    lum = pm.dot(colours, [0.299, 0.587, 0.114])
     return colours[np.lexsort((colours[:, 2], colours[:, 1], colours[:, 0], lum))]
 
 

@@ -7,6 +7,7 @@ the first picture to the second reads as the same place at another moment.
 import numpy as np
 
 import paint as P
+import portable_math as pm
 from castle import Castle, crag, outcrop, rim, rock_texture
 
 
@@ -71,7 +72,7 @@ def stone_wall(h, w, seed, course=7.0, block=16.0, mortar=0.9, offset_y=0.0, rou
 def rain(h, w, seed, count, length, angle, alpha, width=0.6):
     g = P.rng(seed)
     s = P.Shapes(h, w)
-    dx, dy = np.sin(angle), np.cos(angle)
+    dx, dy = pm.sincos(angle)
     for _ in range(count):
         x, y = g.random() * (w + 40) - 20, g.random() * (h + 20) - 10
         ln = length * (0.6 + 0.8 * g.random())
@@ -103,7 +104,8 @@ def bolt(h, w, seed, x0, y0, x1, y1, branches=5):
         bx, by = main[i]
         ln = 18 + 34 * g.random()
         ang = (g.random() - 0.5) * 1.6
-        ex, ey = bx + np.sin(ang) * ln + (g.random() - 0.5) * 12, by + np.cos(ang) * ln * 0.8
+        sa, ca = pm.sincos(ang)
+        ex, ey = bx + sa * ln + (g.random() - 0.5) * 12, by + ca * ln * 0.8
         sub = channel(bx, by, ex, ey, 9, 8.0, 0.7, thin)
         if g.random() < 0.6:
             j = int(g.integers(2, 7))
@@ -301,18 +303,18 @@ def set2(night):
     refl = refl * (0.85 + 0.3 * streak[..., None])
     if night:
         # Glitter path under the moon.
-        path = np.exp(-((xx - 58) / (8 + 22 * depth)) ** 2)
+        path = pm.exp(-np.square((xx - 58) / (8 + 22 * depth)))
         sparkle = P.smoothstep(0.58, 0.75, streak) * path * (yy > wl + 3)
         refl = P.screen(refl, (230, 230, 210), sparkle * 1.2)
     else:
-        path = np.exp(-((xx - 58) / (10 + 30 * depth)) ** 2)
+        path = pm.exp(-np.square((xx - 58) / (10 + 30 * depth)))
         sparkle = P.smoothstep(0.55, 0.72, streak) * path * (yy > wl + 2)
         refl = P.screen(refl, (255, 220, 150), sparkle * 1.0)
     water = yy >= wl
     img = np.where(water[..., None], refl, img)
     # A thin bright line where the far water meets the shore.
     img = P.screen(img, (200, 190, 200) if not night else (90, 110, 150),
-                   np.exp(-((yy - wl - 0.5) / 0.7) ** 2) * 0.25)
+                   pm.exp(-np.square((yy - wl - 0.5) / 0.7)) * 0.25)
     img = img * P.vignette(h, w, 0.35)[..., None]
     return P.finish(img + P.grain(h, w, seed + 11)[..., None])
 
@@ -406,7 +408,7 @@ def set5(strike):
         img = P.screen(img, (255, 255, 255), P.blur(core, 0.8) * 0.8)
         r = rain(h, w, seed + 8, 380, 14, 0.22, 0.55)
         img = P.screen(img, (200, 210, 240), r)
-        img = P.screen(img, (120, 130, 170), np.exp(-((yy - 142) / 9) ** 2) * 0.35 * flash)
+        img = P.screen(img, (120, 130, 170), pm.exp(-np.square((yy - 142) / 9)) * 0.35 * flash)
     else:
         img = sky
         cols = [(30, 30, 38), (24, 22, 30), (16, 14, 20)]
@@ -435,8 +437,8 @@ def fir(s, x, base, height, width, seed):
     for i in range(tiers):
         t0 = i / tiers
         t1 = (i + 1.6) / tiers
-        y0 = top + height * 0.92 * t0 ** 1.05
-        y1 = top + height * 0.92 * min(t1, 1.0) ** 1.05
+        y0 = top + height * 0.92 * pm.power(t0, 1.05)
+        y1 = top + height * 0.92 * pm.power(min(t1, 1.0), 1.05)
         half = width * 0.5 * (0.12 + 0.88 * min(t1, 1.0)) * (0.85 + 0.3 * g.random())
         pts = [(x, y0)]
         n = 7
@@ -495,20 +497,20 @@ def set7(moonrise):
     ground_m = P.smoothstep(vy - 1, vy + 2, yy)
     gtex = P.fbm(h, w, 5, seed + 5, octaves=4, wide=2.5)
     ground = P.col((30, 36, 30)) * (0.7 + 0.6 * gtex[..., None])
-    ground = P.mix(ground, mist_c * 0.9, (1 - t) ** 3 * 0.85)
+    ground = P.mix(ground, mist_c * 0.9, pm.powi(1 - t, 3) * 0.85)
     img = P.over(img, ground, ground_m)
-    wob = np.sin(t * 3.0 + 0.5) * 6 * t
+    wob = pm.sin(t * 3.0 + 0.5) * 6 * t
     edge_n = (P.fbm(h, w, 3, seed + 6, octaves=3) - 0.5) * (2 + 10 * t)
     half = 1.5 + t * 46 + edge_n
     across = (xx - vx - wob) / np.maximum(half, 0.5)
     path = np.clip(half - np.abs(xx - vx - wob) + 0.5, 0, 1) * (yy > vy)
     ptex = P.fbm(h, w, 3, seed + 7, octaves=3)
-    ruts = np.exp(-((np.abs(across) - 0.45) / 0.12) ** 2)
+    ruts = pm.exp(-np.square((np.abs(across) - 0.45) / 0.12))
     pcol = P.col((74, 70, 62)) if not moonrise else P.col((70, 74, 92))
     pc = pcol * (0.7 + 0.55 * ptex[..., None]) * (0.55 + 0.5 * t[..., None]) * \
         (1 - 0.35 * ruts[..., None])
     if moonrise:
-        pc = pc * (1 + 0.5 * np.exp(-((across - 0.1) / 0.5) ** 2))[..., None]
+        pc = pc * (1 + 0.5 * pm.exp(-np.square((across - 0.1) / 0.5)))[..., None]
     img = P.over(img, pc, path)
 
     # fir trees in depth layers either side of the track
@@ -538,11 +540,11 @@ def set7(moonrise):
                                                  seed + 30 + li, 0.9) * 0.35)
     if moonrise:
         # light falling from the moon through the mist along the track
-        dist = np.hypot(xx - 108, yy - 80)
+        dist = pm.hypot(xx - 108, yy - 80)
         beams = P.stretch(P.fbm1(720, 22, seed + 10, octaves=3))
-        ang = np.arctan2(xx - 108, yy - 80)
+        ang = pm.arctan2(xx - 108, yy - 80)
         rays = P.smoothstep(0.5, 0.95, beams[((ang + np.pi) / (2 * np.pi) * 719).astype(int)])
-        img = P.screen(img, (190, 196, 220), rays * np.exp(-dist / 70) * (yy > 84) * 0.25)
+        img = P.screen(img, (190, 196, 220), rays * pm.exp(-dist / 70) * (yy > 84) * 0.25)
     # undergrowth along the verges
     scrub = P.fbm(h, w, 4, seed + 11, octaves=4)
     off = (np.abs(xx - vx - wob) - half) / (3 + 14 * t)
@@ -550,6 +552,6 @@ def set7(moonrise):
     img = P.over(img, P.col((10, 14, 12)) if not moonrise else P.col((8, 10, 18)), sm * 0.9)
     fogn = P.fog_band(h, w, vy + 20, 14, seed + 12, 1.0)
     img = P.over(img, mist_c, fogn * (0.35 if moonrise else 0.5))
-    img = P.over(img, mist_c, np.exp(-((yy - vy - 3) / 7) ** 2) * 0.55)
+    img = P.over(img, mist_c, pm.exp(-np.square((yy - vy - 3) / 7)) * 0.55)
     img = img * P.vignette(h, w, 0.5)[..., None]
     return P.finish(img + P.grain(h, w, seed + 13)[..., None])

@@ -11,6 +11,7 @@ shadows, then the torch flame and glows are painted on in screen space.
 import numpy as np
 
 import paint as P
+import portable_math as pm
 from architecture import flame
 
 R_WALL = 1.30      # inner radius of the stair tower
@@ -36,7 +37,7 @@ def _cylinder(ox, oy, dx, dy, radius, inside):
 
 
 def _angle_in(px, py, start, width):
-    th = np.arctan2(py, px)
+    th = pm.arctan2(py, px)
     return np.mod(th - start, 2 * np.pi) < width
 
 
@@ -91,19 +92,20 @@ def trace(o, d, steps=N_STEPS, with_wall=True):
             t = np.where(np.isfinite(t) & (t > 1e-4), t, np.inf)
             tt = np.where(np.isfinite(t), t, 0.0)
             px, py = ox + tt * dx, oy + tt * dy
-            r = np.hypot(px, py)
+            r = pm.hypot(px, py)
             ok = (r > R_NEWEL) & (r < R_WALL) & _angle_in(px, py, a0, D_THETA)
             hit.take(np.where(ok, t, np.inf), zero, zero, zero + nz_, mat, k)
         # the two radial faces of the wedge
         for a, sgn in ((a0, -1.0), (a0 + D_THETA, 1.0)):
-            nxp, nyp = -np.sin(a), np.cos(a)           # plane normal (towards +theta)
+            sa, ca = pm.sincos(a)
+            nxp, nyp = -sa, ca                         # plane normal (towards +theta)
             denom = dx * nxp + dy * nyp
             with np.errstate(divide="ignore", invalid="ignore"):
                 t = -(ox * nxp + oy * nyp) / denom
             t = np.where(np.isfinite(t) & (t > 1e-4), t, np.inf)
             tt = np.where(np.isfinite(t), t, 0.0)
             px, py, pz = ox + tt * dx, oy + tt * dy, oz + tt * dz
-            radial = px * np.cos(a) + py * np.sin(a)
+            radial = px * ca + py * sa
             ok = (radial > R_NEWEL) & (radial < R_WALL) & (pz > bot) & (pz < top)
             hit.take(np.where(ok, t, np.inf), zero + sgn * nxp, zero + sgn * nyp, zero, 4, k)
     return hit
@@ -111,27 +113,29 @@ def trace(o, d, steps=N_STEPS, with_wall=True):
 
 def camera_rays(h, w, eye, yaw, pitch, vfov):
     """Pinhole camera: yaw around z (0 = looking along +x), pitch upward."""
-    f = np.array([np.cos(pitch) * np.cos(yaw), np.cos(pitch) * np.sin(yaw), np.sin(pitch)])
-    right = np.array([np.sin(yaw), -np.cos(yaw), 0.0])
+    s_pitch, c_pitch = pm.sincos(pitch)
+    s_yaw, c_yaw = pm.sincos(yaw)
+    f = np.array([c_pitch * c_yaw, c_pitch * s_yaw, s_pitch])
+    right = np.array([s_yaw, -c_yaw, 0.0])
     up = np.cross(right, f)
-    th = np.tan(vfov / 2)
+    th = pm.tan(vfov / 2)
     tw = th * w / h
     yy, xx = P.grid(h, w)
     sx = (xx / w * 2 - 1) * tw
     sy = (1 - yy / h * 2) * th
     d = f[None, None, :] + sx[..., None] * right + sy[..., None] * up
-    d = d / np.linalg.norm(d, axis=-1, keepdims=True)
+    d = d / pm.norm(d, keepdims=True)
     return d.reshape(-1, 3), (f, right, up, tw, th)
 
 
 def project(pt, eye, cam, h, w):
     f, right, up, tw, th = cam
     v = np.asarray(pt) - eye
-    z = v @ f
+    z = pm.dot(v, f)
     if z <= 0:
         return None
-    sx = (v @ right) / z / tw
-    sy = (v @ up) / z / th
+    sx = pm.dot(v, right) / z / tw
+    sy = pm.dot(v, up) / z / th
     return (sx + 1) / 2 * w, (1 - sy) / 2 * h, z
 
 
@@ -194,13 +198,15 @@ def stair(looking_up, view=None):
     k0 = int(np.floor((v["theta"] - THETA0) / D_THETA))
     floor = (k0 + 1) * RISE if k0 >= 0 else 0.0
     ez = v["z"] if v["z"] is not None else floor + 1.40
-    eye = np.array([v["r"] * np.cos(v["theta"]), v["r"] * np.sin(v["theta"]), ez])
+    st, ct = pm.sincos(v["theta"])
+    eye = np.array([v["r"] * ct, v["r"] * st, ez])
     yaw = v["theta"] + np.pi / 2 + v["turn"]
     pitch = v["pitch"]
     vfov = np.radians(v["fov"])
     tth, tz = v["torch"]
     tz = tz if tz is not None else ez + 0.55
-    torch = np.array([(R_WALL - 0.16) * np.cos(tth), (R_WALL - 0.16) * np.sin(tth), tz])
+    st, ct = pm.sincos(tth)
+    torch = np.array([(R_WALL - 0.16) * ct, (R_WALL - 0.16) * st, tz])
     door = None
     if v["door"] is not None:
         kd = int(np.floor((v["door"] - THETA0) / D_THETA))
@@ -210,7 +216,7 @@ def stair(looking_up, view=None):
     t = hit.t
     p = eye + d * np.where(np.isfinite(t), t, 0)[:, None]
     px, py, pz = p[:, 0], p[:, 1], p[:, 2]
-    th = np.arctan2(py, px)
+    th = pm.arctan2(py, px)
     n = np.stack([hit.nx, hit.ny, hit.nz], -1)
 
     # --- albedo ---------------------------------------------------------
@@ -226,8 +232,8 @@ def stair(looking_up, view=None):
                      [wall_tone, newel_tone, step_tone * 1.08, step_tone * 0.85, floor_tone], 0.0)
     tone = tone * (0.70 + 0.55 * grain) * (0.75 + 0.45 * grain2)
     # treads are worn paler and smoother where feet go (mid-radius)
-    r = np.hypot(px, py)
-    wear = np.exp(-((r - 0.75) / 0.28) ** 2) * (hit.mat == 3)
+    r = pm.hypot(px, py)
+    wear = pm.exp(-np.square((r - 0.75) / 0.28)) * (hit.mat == 3)
     tone = tone * (1 + 0.22 * wear)
     # damp, darker stone low on the wall
     damp = np.clip(1 - (pz - 0.0) / 1.2, 0, 1) * (hit.mat == 1) * 0.25
@@ -237,9 +243,9 @@ def stair(looking_up, view=None):
     # --- lighting -------------------------------------------------------
     def light_from(lp, colour, power, aperture=None):
         lv = lp - p
-        dist = np.linalg.norm(lv, axis=-1)
+        dist = pm.norm(lv)
         ldir = lv / np.maximum(dist, 1e-6)[:, None]
-        lam = np.clip((n * ldir).sum(-1), 0, 1)
+        lam = np.clip(pm.dot(n, ldir), 0, 1)
         # Shadow rays from the surface towards the light.
         origin = p + n * 1e-3
         sh = trace(origin, ldir, with_wall=False)
@@ -250,13 +256,13 @@ def stair(looking_up, view=None):
         return np.asarray(colour)[None, :] * (lam * visible * fall)[:, None]
 
     def door_coords(qx, qy, qz):
-        rel = np.mod(np.arctan2(qy, qx) - door["theta"] + np.pi, 2 * np.pi) - np.pi
+        rel = np.mod(pm.arctan2(qy, qx) - door["theta"] + np.pi, 2 * np.pi) - np.pi
         u = rel * R_WALL
         v = qz - door["z0"]
         hw = door["half"] * R_WALL
         spring = door["height"] - hw
         inside = ((np.abs(u) < hw) & (v > 0) & (v < spring)) | \
-            ((v >= spring) & (np.hypot(u, v - spring) < hw))
+            ((v >= spring) & (pm.hypot(u, v - spring) < hw))
         return u, v, hw, spring, inside
 
     torch_c = np.array([1.0, 0.56, 0.24])
@@ -271,7 +277,8 @@ def stair(looking_up, view=None):
             return door_coords(q[:, 0], q[:, 1], q[:, 2])[4].astype(float)
 
         for k, (dr, dzz) in enumerate(((0.5, 0.6), (0.5, 1.2), (0.9, 0.9))):
-            dp = np.array([(R_WALL + dr) * np.cos(dth), (R_WALL + dr) * np.sin(dth), dz0 + dzz])
+            sd, cd = pm.sincos(dth)
+            dp = np.array([(R_WALL + dr) * cd, (R_WALL + dr) * sd, dz0 + dzz])
             light = light + light_from(dp, np.array([1.0, 0.70, 0.38]), 0.55, through_door)
     ambient = np.array([0.022, 0.026, 0.04]) * (0.6 + 0.4 * np.clip(n[:, 2] * 0.5 + 0.5, 0, 1))[:, None]
     col = albedo * (light + ambient)
@@ -280,7 +287,7 @@ def stair(looking_up, view=None):
         u, v, hw, spring, dm = door_coords(px, py, pz)
         dm = dm & (hit.mat == 1)
         reveal = (hit.mat == 1) & ~dm & (np.abs(u) < hw + 0.08) & (v > -0.02) & \
-            ((v < spring) | (np.hypot(u, v - spring) < hw + 0.08))
+            ((v < spring) | (pm.hypot(u, v - spring) < hw + 0.08))
         plank = np.floor((u + hw) / (hw * 2 / 5)).astype(int)
         pf = (u + hw) / (hw * 2 / 5) - plank
         wood_grain = _value_noise3(u * 8, v * 0.6, plank * 3.0, 0.08, seed + 9)
@@ -294,7 +301,7 @@ def stair(looking_up, view=None):
         else:
             # a glimpse of a lamplit room; the door leaf stands open against
             # the left jamb, its edge catching the light
-            c = np.clip(1 - (np.abs(u + hw * 0.2) / hw) ** 2, 0, 1)
+            c = np.clip(1 - np.square(np.abs(u + hw * 0.2) / hw), 0, 1)
             room = np.array([0.95, 0.50, 0.18])[None, :] * (0.55 + 0.35 * np.clip(v / 1.8, 0, 1))[:, None]
             room = room + np.array([1.0, 0.86, 0.62])[None, :] * (c * np.clip(1 - v / 1.6, 0, 1))[:, None]
             leaf = dm & (u < -hw * 0.45)
@@ -307,20 +314,20 @@ def stair(looking_up, view=None):
 
     # distance haze: far turns sink into smoky dark
     dist = np.where(np.isfinite(t), t, 50)
-    haze = np.exp(-dist / 6.0)
+    haze = pm.exp(-dist / 6.0)
     smoke = np.array([0.03, 0.022, 0.02])
     col = col * haze[:, None] + smoke * (1 - haze)[:, None]
     img = col.reshape(h, w, 3)
 
     # tone map: gentle shoulder so the torch-lit stone does not clip flat
-    img = 1 - np.exp(-img * 2.2)
+    img = 1 - pm.exp(-img * 2.2)
 
     # --- screen-space torch & glows ----------------------------------
     tp = project(torch, eye, cam, h, w)
     if tp is not None:
         tx, ty, tz = tp
-        vis = trace(eye, ((torch - eye) / np.linalg.norm(torch - eye))[None, :]).t[0] >= \
-            np.linalg.norm(torch - eye) - 0.05
+        vis = trace(eye, ((torch - eye) / pm.norm(torch - eye))[None, :]).t[0] >= \
+            pm.norm(torch - eye) - 0.05
         size = 2.0 / tz * 3.2
         if vis:
             sc = P.Shapes(h, w)
@@ -332,7 +339,8 @@ def stair(looking_up, view=None):
         else:
             img = P.screen(img, (255, 140, 60), P.radial_glow(h, w, tx, ty, 60) * 0.25)
     if door is not None and opened:
-        dpt = np.array([R_WALL * np.cos(door["theta"]), R_WALL * np.sin(door["theta"]),
+        sd, cd = pm.sincos(door["theta"])
+        dpt = np.array([R_WALL * cd, R_WALL * sd,
                         door["z0"] + 0.9])
         q = project(dpt, eye, cam, h, w)
         if q is not None:
