@@ -1,20 +1,23 @@
 #!/usr/bin/python3
-"""portable_math gives the same bits on every processor.
+"""The picture generator's arithmetic gives the same bits on every processor.
 
     /usr/bin/python3 -m unittest discover -s tools/artwork -p 'test_*.py'
 
 portable_math is checked for accuracy against libm and for its exact bits
-against a recorded fingerprint; the same fingerprint is made again in a
-child process with numpy's SIMD code and glibc's FMA code switched off,
-which must change nothing.
+against a recorded fingerprint; the same fingerprint, and two pictures, are
+made again in a child process with numpy's SIMD code and glibc's FMA code
+switched off, which must change nothing; and the generator's source is
+searched for any call that would hand arithmetic back to libm, SVML or BLAS.
 """
 
+import ast
 import hashlib
 import json
 import math
 import os
 import subprocess
 import sys
+import tempfile
 import unittest
 
 import numpy as np
@@ -22,6 +25,8 @@ import numpy as np
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 
+import generate  # noqa: E402
+import paint  # noqa: E402
 import portable_math as pm  # noqa: E402
 
 # sha256 of fingerprint_bytes(); it changes only if portable_math does, and
@@ -31,6 +36,12 @@ FINGERPRINT = "ca94d944e0d09c5381538e56705b5400e927f4db74568751de7c51b3985a8667"
 # glibc picks its libm variants from these CPU features; without them it
 # takes the plain SSE2 code.  Names it does not know it ignores.
 GLIBC_PLAIN = "glibc.cpu.hwcaps=-AVX512F,-AVX2,-FMA,-FMA4,-AVX"
+
+# Pictures that go through the most of portable_math: the gate (arc sines,
+# arc tangents, stars, moon, flames, arches) and the ray-traced stair
+# (tangent, vector lengths and dot products, its own palette).
+PICTURES = ("set3_b", "set4_a")
+
 
 def _inputs():
     """Arguments for every function, made by exact arithmetic only."""
@@ -225,6 +236,112 @@ class SameBitsEverywhere(unittest.TestCase):
                 self.assertFalse(set(disabled) & set(child["on"]),
                                  f"numpy kept {set(disabled) & set(child['on'])} on")
                 self.assertEqual(child["fingerprint"], fingerprint())
+
+    def test_pictures_without_simd_or_fma(self):
+        disabled = _simd_levels()["at numpy's baseline"]
+        with tempfile.TemporaryDirectory(prefix="ravelmoor-artwork-") as here, \
+                tempfile.TemporaryDirectory(prefix="ravelmoor-artwork-") as there:
+            for name in PICTURES:
+                generate.render(name, here)
+            subprocess.run([sys.executable, os.path.join(HERE, "generate.py"), "--out", there,
+                            *PICTURES], env=_child_env(disabled), capture_output=True,
+                           check=True)
+            for name in PICTURES:
+                with open(os.path.join(here, name + ".bmp"), "rb") as a, \
+                        open(os.path.join(there, name + ".bmp"), "rb") as b:
+                    self.assertTrue(a.read() == b.read(), f"{name} changed without SIMD/FMA")
+
+
+class RoundJoins(unittest.TestCase):
+    def test_joins_cover_what_pils_curve_joint_covers(self):
+        pts = [(4.0, 30.0), (20.0, 6.0), (36.0, 30.0), (50.0, 12.0)]
+        ours = paint.Shapes(40, 60).line(pts, 2.6).mask()
+        theirs = paint.Shapes(40, 60)
+        theirs.d.line([(x * paint.SS, y * paint.SS) for x, y in pts], fill=255,
+                      width=int(round(2.6 * paint.SS)), joint="curve")
+        theirs = theirs.mask()
+        plain = paint.Shapes(40, 60)
+        plain.d.line([(x * paint.SS, y * paint.SS) for x, y in pts], fill=255,
+                     width=int(round(2.6 * paint.SS)))
+        plain = plain.mask()
+        # The joins fill real gaps at the corners...
+        self.assertGreater((ours - plain).sum(), 0.5)
+        # ...and the same ones PIL's pie slices do, to an eighth of a pixel.
+        self.assertLessEqual(np.abs(ours - theirs).max(), 1 / 8 + 1e-12)
+        self.assertLess(np.abs(ours - theirs).sum(), 0.5)
+
+
+# numpy functions that go to libm, SVML or numpy's own per-processor code, or
+# to BLAS; and numpy.random's draws that are made with exp and log.
+PROCESSOR_DEPENDENT = {
+    "sin", "cos", "tan", "arcsin", "arccos", "arctan", "arctan2", "sinh", "cosh", "tanh",
+    "arcsinh", "arccosh", "arctanh", "exp", "exp2", "expm1", "log", "log2", "log10", "log1p",
+    "logaddexp", "logaddexp2", "power", "float_power", "hypot", "cbrt", "sinc", "i0",
+    "dot", "vdot", "inner", "matmul", "einsum", "tensordot", "linalg", "convolve", "correlate",
+    "polyval", "fft", "normal", "standard_normal", "lognormal", "exponential",
+    "standard_exponential", "gamma", "standard_gamma", "beta", "chisquare", "vonmises",
+    "poisson", "binomial", "laplace", "logistic", "rayleigh", "weibull", "wald",
+    # PIL drawing and resampling that work through libm's sin and atan2
+    "pieslice", "arc", "chord", "regular_polygon", "rounded_rectangle", "resize", "rotate",
+    "transform",
+}
+
+
+# portable_math's own functions carry the same names, and are the point.
+OURS = {"pm", "portable_math"}
+
+
+def generator_modules():
+    """Source files of every module the generator imports from this folder."""
+    return sorted({os.path.abspath(m.__file__) for m in list(sys.modules.values())
+                   if getattr(m, "__file__", None) and
+                   os.path.dirname(os.path.abspath(m.__file__)) == HERE and
+                   not os.path.basename(m.__file__).startswith(("test_", "check"))})
+
+
+def _whole_number(node):
+    if isinstance(node, ast.UnaryOp) and isinstance(node.op, ast.USub):
+        node = node.operand
+    return isinstance(node, ast.Constant) and isinstance(node.value, int)
+
+
+def problems_in(source, name):
+    found = []
+    for node in ast.walk(ast.parse(source, name)):
+        where = f"{name}:{getattr(node, 'lineno', '?')}"
+        if isinstance(node, ast.Attribute) and node.attr in PROCESSOR_DEPENDENT \
+                and not (isinstance(node.value, ast.Name) and node.value.id in OURS):
+            found.append(f"{where}: .{node.attr}")
+        elif isinstance(node, (ast.Import, ast.ImportFrom)):
+            names = {a.name for a in node.names} | {getattr(node, "module", None)} - {None}
+            if "math" in names or names & PROCESSOR_DEPENDENT:
+                found.append(f"{where}: import of {', '.join(sorted(names))}")
+        elif isinstance(node, ast.BinOp) and isinstance(node.op, ast.MatMult):
+            found.append(f"{where}: @ (BLAS)")
+        elif isinstance(node, ast.BinOp) and isinstance(node.op, ast.Pow) \
+                and not _whole_number(node.left):
+            found.append(f"{where}: ** (libm pow)")
+        elif isinstance(node, ast.keyword) and node.arg == "joint":
+            found.append(f"{where}: joint= (PIL pie slices)")
+    return found
+
+
+class GeneratorSource(unittest.TestCase):
+    def test_finds_what_it_looks_for(self):
+        bad = ("import math\nimport numpy as np\na = np.exp(x)\nb = x ** 1.5\nc = p @ q\n"
+               "d = np.linalg.norm(v)\ne = g.normal()\nf.line(p, joint='curve')\n"
+               "from numpy import hypot\nok = np.sqrt(x) + np.square(x) + (-1) ** 3 + pm.exp(x)\n")
+        self.assertEqual(len(problems_in(bad, "bad.py")), 8)
+
+    def test_no_processor_dependent_arithmetic(self):
+        files = generator_modules()
+        self.assertIn(os.path.join(HERE, "portable_math.py"), files)
+        self.assertIn(os.path.join(HERE, "stair.py"), files)
+        found = []
+        for path in files:
+            with open(path) as f:
+                found += problems_in(f.read(), os.path.basename(path))
+        self.assertEqual(found, [], "use portable_math (or np.square) instead")
 
 
 if __name__ == "__main__":
