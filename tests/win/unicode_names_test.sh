@@ -20,15 +20,36 @@ begin_wine_checks
 window_message=$(dirname "$scr")/tests/win/window_message.exe
 listen_to_sound
 
-shell_folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer\User Shell Folders'
-reg_appdata() { timeout 60 wine reg query "$shell_folders" /v AppData 2>/dev/null | tr -d '\r' | sed -n 's/^ *AppData *REG_[A-Z_]* *//p'; }
-set_appdata() { timeout 60 wine reg add "$shell_folders" /v AppData /t REG_EXPAND_SZ /d "$1" /f >/dev/null 2>&1; }
-# The test's clean-up runs after the roaming folder is put back.
-original_appdata=$(reg_appdata)
-[ -n "$original_appdata" ] || original_appdata='%USERPROFILE%\AppData\Roaming'
+# The shell keeps the roaming folder twice: as set (User Shell Folders) and
+# as last found (Shell Folders, which Wine rewrites whenever a program asks
+# for the folder). Both are put back, or the next test's saver would keep
+# its settings under Иван.
+explorer='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer'
+reg_appdata() {  # reg_appdata KEY: the AppData value of the key, empty if it has none
+  timeout 60 wine reg query "$explorer\\$1" /v AppData 2>/dev/null | tr -d '\r' |
+    sed -n 's/^ *AppData *REG_[A-Z_]* *//p'
+}
+set_appdata() {  # set_appdata KEY TYPE VALUE
+  timeout 60 wine reg add "$explorer\\$1" /v AppData /t "$2" /d "$3" /f >/dev/null 2>&1
+}
+put_appdata_back() {  # put_appdata_back KEY TYPE ORIGINAL
+  if [ -n "$3" ]; then
+    set_appdata "$1" "$2" "$3" || echo "could not put $1 AppData back to $3" >&2
+  else
+    timeout 60 wine reg delete "$explorer\\$1" /v AppData /f >/dev/null 2>&1 || true
+  fi
+}
+original_set=$(reg_appdata 'User Shell Folders')
+[ -n "$original_set" ] || original_set='%USERPROFILE%\AppData\Roaming'
+original_found=$(reg_appdata 'Shell Folders')
 music_dir=$WINEPREFIX/drive_c/music
+# The test's clean-up runs after the roaming folder is put back, and the
+# programs still running are ended first, so none of them writes the
+# folder it found after it was put back.
 put_back() {
-  set_appdata "$original_appdata" || echo "could not put the roaming folder back to $original_appdata" >&2
+  stop_wineserver
+  put_appdata_back 'User Shell Folders' REG_EXPAND_SZ "$original_set"
+  put_appdata_back 'Shell Folders' REG_SZ "$original_found"
   rm -rf "$WINEPREFIX/drive_c/users/Иван" "$music_dir"
 }
 at_exit put_back
@@ -37,7 +58,8 @@ start_xvfb 1024x768
 xdotool mousemove 500 400
 restart_wineserver
 
-set_appdata 'C:\users\Иван\AppData\Roaming' || fail "could not move the roaming folder"
+set_appdata 'User Shell Folders' REG_EXPAND_SZ 'C:\users\Иван\AppData\Roaming' ||
+  fail "could not move the roaming folder"
 ini=$WINEPREFIX/drive_c/users/Иван/AppData/Roaming/Ravelmoor/RAVELMOOR.INI
 mkdir -p "$music_dir"
 night=$music_dir/Ночь.wav
