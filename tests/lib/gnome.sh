@@ -55,6 +55,9 @@ start_gnome() {
     return 1
   fi
   remote_start 0 "$gnome_remote" || return 1
+  # The session's virtual keyboard joins the seat with its first key: a
+  # client started before that would find a seat without a keyboard.
+  remote key "$(evdev_code Shift_L)"
   remote move -100000 100000
   local first=$1
   pointer_x=0
