@@ -80,34 +80,36 @@ LAUNCH
   DESKTOP_PID=$!
 }
 
-# desktop_end: the remote control, the compositor's process group, and
-# whatever else still runs in that session (a service a bus started in a
-# group of its own).
+# desktop_end: the remote control, then every process of the session: the
+# compositor's process group and whatever a bus started in a group of its
+# own. Each is asked to end (so the compositor takes away what it made)
+# and, after a few seconds, made to.
 desktop_end() {
   remote_stop
   [ -n "${DESKTOP_PID:-}" ] || return 0
+  local p
   kill -TERM -- "-$DESKTOP_PID" 2>/dev/null || true
-  wait_until 5 gone "$DESKTOP_PID" || kill -KILL -- "-$DESKTOP_PID" 2>/dev/null || true
+  for p in $(desktop_processes); do kill -TERM "$p" 2>/dev/null || true; done
+  session_over() { [ -z "$(desktop_processes)" ]; }
+  if ! wait_until 5 session_over; then
+    kill -KILL -- "-$DESKTOP_PID" 2>/dev/null || true
+    for p in $(desktop_processes); do kill -KILL "$p" 2>/dev/null || true; done
+    wait_until 5 session_over || echo "left running: $(desktop_processes)" >&2
+  fi
   wait "$DESKTOP_PID" 2>/dev/null || true
   DESKTOP_PID=
-  local p left
-  for _ in 1 2 3; do
-    left=$(desktop_processes)
-    [ -n "$left" ] || break
-    for p in $left; do kill -KILL "$p" 2>/dev/null || true; done
-    sleep 0.2
-  done
 }
 
-# desktop_processes: the processes whose environment names this session's
-# runtime folder.
+# desktop_processes: the living processes whose environment names this
+# session's runtime folder (an ended one that no one has reaped yet has
+# none).
 desktop_processes() {
-  local environ pid
-  for environ in /proc/[0-9]*/environ; do
-    pid=${environ#/proc/}
+  local files file pid
+  files=$(grep -lsxzF "XDG_RUNTIME_DIR=$desktop/runtime" /proc/[0-9]*/environ || true)
+  for file in $files; do
+    pid=${file#/proc/}
     pid=${pid%/environ}
-    [ "$pid" != $$ ] || continue
-    { tr '\0' '\n' <"$environ"; } 2>/dev/null | grep -qxF "XDG_RUNTIME_DIR=$desktop/runtime" && echo "$pid"
+    [ "$pid" != $$ ] && [ "$pid" != "$BASHPID" ] && echo "$pid"
   done
   return 0
 }

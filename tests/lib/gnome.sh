@@ -26,15 +26,21 @@ display_snapshot() {
   [ -n "${DESKTOP_PID:-}" ] && alive "$DESKTOP_PID" && gnome_stage_shot "$1" 1
 }
 
-# start_gnome WIDTHxHEIGHT [WIDTHxHEIGHT...]: a new shell with one virtual
-# monitor of each size, left to right from (0, 0) in that order, the first
-# the primary; the pointer at the bottom-left corner of the first. Sets
-# WAYLAND_DISPLAY (a full path) and DBUS_SESSION_BUS_ADDRESS for every
-# client started after it, LAYOUT_WIDTH and LAYOUT_HEIGHT, and
-# GNOME_MONITORS, each monitor's WIDTHxHEIGHT+X+Y.
+# start_gnome [--xwayland] WIDTHxHEIGHT [WIDTHxHEIGHT...]: a new shell
+# with one virtual monitor of each size, left to right from (0, 0) in that
+# order, the first the primary; the pointer at the bottom-left corner of
+# the first. Sets WAYLAND_DISPLAY (a full path) and DBUS_SESSION_BUS_ADDRESS
+# for every client started after it, LAYOUT_WIDTH and LAYOUT_HEIGHT, and
+# GNOME_MONITORS, each monitor's WIDTHxHEIGHT+X+Y. With --xwayland the
+# shell starts Xwayland for the X11 clients that come, as a GNOME session
+# does: GNOME_X_DISPLAY and GNOME_XAUTHORITY name it (without, no X11).
 start_gnome() {
-  local size monitors=() left=0 height
+  local size monitors=() left=0 height x11=--no-x11
   stop_gnome
+  if [ "$1" = --xwayland ]; then
+    x11=
+    shift
+  fi
   desktop_begin gnome
   GNOME_MONITORS=()
   LAYOUT_HEIGHT=0
@@ -47,12 +53,19 @@ start_gnome() {
   done
   LAYOUT_WIDTH=$left
   desktop_launch "$desktop/gnome-shell.log" env XDG_SESSION_TYPE=wayland XDG_CURRENT_DESKTOP=GNOME \
-    gnome-shell --headless --wayland --no-x11 --wayland-display ravelmoor-gnome "${monitors[@]}"
+    gnome-shell --headless --wayland $x11 --wayland-display ravelmoor-gnome "${monitors[@]}"
   export WAYLAND_DISPLAY=$desktop/runtime/ravelmoor-gnome
   gnome_started() { grep -q "GNOME Shell started" "$desktop/gnome-shell.log" || gone "$DESKTOP_PID"; }
   if ! wait_until 60 gnome_started || gone "$DESKTOP_PID" || [ ! -S "$WAYLAND_DISPLAY" ]; then
     echo "GNOME Shell did not start: $(tail -20 "$desktop/gnome-shell.log")" >&2
     return 1
+  fi
+  GNOME_X_DISPLAY= GNOME_XAUTHORITY=
+  if [ -z "$x11" ]; then
+    GNOME_X_DISPLAY=$(grep -o 'Using public X11 display :[0-9]*' "$desktop/gnome-shell.log" | grep -o ':[0-9]*$')
+    GNOME_XAUTHORITY=$(compgen -G "$desktop/runtime/.mutter-Xwaylandauth.*" | head -1)
+    [ -n "$GNOME_X_DISPLAY" ] && [ -n "$GNOME_XAUTHORITY" ] ||
+      { echo "GNOME Shell made no X11 display: $(tail -5 "$desktop/gnome-shell.log")" >&2; return 1; }
   fi
   remote_start 0 "$gnome_remote" || return 1
   # The session's virtual keyboard joins the seat with its first key: a
@@ -64,7 +77,28 @@ start_gnome() {
   pointer_y=$((${first#*x} - 1))
 }
 
-stop_gnome() { desktop_end; }
+# stop_gnome: the shell and its session, and what it left of Xwayland in
+# the machine's shared folders: the sockets and locks of its public display
+# and of the one after it (its own services'), unless another X server has
+# taken the number since.
+stop_gnome() {
+  local made n owner holder
+  made=
+  if [ -n "$desktop" ] && [ -f "$desktop/gnome-shell.log" ]; then
+    made=$(grep -o 'Using public X11 display :[0-9]*, (using :[0-9]*' "$desktop/gnome-shell.log" |
+      grep -o ':[0-9]*' | tr -d : || true)
+  fi
+  desktop_end
+  owner=$([ "$(id -u)" = 0 ] && echo nobody || id -un)
+  for n in $made; do
+    holder=$({ tr -dc 0-9 <"/tmp/.X$n-lock"; } 2>/dev/null || true)
+    # A server that holds the number now is another test's.
+    [ -z "$holder" ] || ! alive "$holder" || [ "$(ps -o stat= -p "$holder" | cut -c1)" = Z ] || continue
+    [ "$(stat -c %U "/tmp/.X11-unix/X$n" 2>/dev/null)" != "$owner" ] || rm -f "/tmp/.X11-unix/X$n"
+    [ -z "$holder" ] || rm -f "/tmp/.X$n-lock"
+  done
+  return 0
+}
 
 # gnome_stage_shot OUT CURSOR: every monitor in one picture, the pointer
 # drawn in when CURSOR is 1. The shell writes the file itself, so it goes

@@ -8,7 +8,8 @@
 # output black; the running flag; and one way out: a key while a terminal
 # had the focus (it goes to the show, not to the terminal), the mouse rule,
 # SIGTERM. On GNOME also a show that starts over the Activities overview,
-# which must leave the overview and take the keyboard.
+# which must leave the overview and take the keyboard, and the set-up
+# dialog, which must open centred.
 # DESKTOP is "gnome" or "kwin"; REMOTE is the tests' remote control for it.
 source "$(dirname "$0")/../lib/prelude.sh"
 desktop_name=$1
@@ -19,7 +20,8 @@ case $desktop_name in
     gnome_remote=$4
     source "$ravelmoor_lib/gnome.sh"
     begin_gnome_checks
-    start_gnome 1024x768 800x600 || { fail "GNOME Shell did not start"; finish_checks GNOME; }
+    # With Xwayland, as a GNOME session has it, for the set-up dialog.
+    start_gnome --xwayland 1024x768 800x600 || { fail "GNOME Shell did not start"; finish_checks GNOME; }
     ;;
   kwin)
     kwin_remote=$4
@@ -129,5 +131,23 @@ for row in "${cases[@]}"; do
     wait "$TERMINAL_PID" 2>/dev/null || true
   fi
 done
+
+if [ "$desktop_name" = gnome ]; then
+  echo "--- the set-up dialog opens centred on the primary monitor"
+  gnome_set_overview false
+  DISPLAY=$GNOME_X_DISPLAY XAUTHORITY=$GNOME_XAUTHORITY XDG_CURRENT_DESKTOP=GNOME \
+    "$saver" /c >"$work/setup.log" 2>&1 &
+  setup_pid=$!
+  pids+=("$setup_pid")
+  frame_at_centre() {
+    wl_screenshot "$work/setup.png" 1 &&
+      crop "$work/setup.png" "$work/frame.png" "$(dialog_rect --screen 1024x768 setup frame-top)" &&
+      [ "$(count_pixels "$work/frame.png" "r > 0.95 && g > 0.6 && g < 0.72 && b < 0.05")" -gt 900 ]
+  }
+  wait_until 20 frame_at_centre || fail "the set-up dialog's gold frame is not where a centred dialog has it"
+  keep "$work/setup.png" setup-dialog-on-gnome.png
+  kill "$setup_pid" 2>/dev/null
+  wait "$setup_pid" 2>/dev/null || true
+fi
 
 finish_checks "$desktop_name show"
