@@ -35,18 +35,8 @@ case $desktop_name in
     ;;
 esac
 
-running_flag() { sed -n 's/^IS_RUNNING=//p' "$ini" 2>/dev/null; }
+source "$ravelmoor_lib/wayland_show.sh"
 reference=$(reference_frame 1024x768)
-shows_reference() { wl_screenshot "$work/shot.png" 1 && [ "$(differing_pixels "$work/shot.png" "$reference")" = 0 ]; }
-# ended_as RC WHAT: the show ended within a few seconds with that code, and
-# the running flag is clear.
-ended_as() {
-  wait_until 5 gone "$SAVER_PID" || { fail "$2: the show did not end"; kill "$SAVER_PID" 2>/dev/null; return; }
-  local rc
-  rc=$(exit_code_of "$SAVER_PID")
-  [ "$rc" = "$1" ] || fail "$2: ended with $rc, not $1: $(cat "$work/saver.log")"
-  [ "$(running_flag)" = 0 ] || fail "$2: IS_RUNNING is not 0 after it"
-}
 
 # Each case: the shell kind, what the desktop shows before the show comes,
 # and how the show ends. The pointer stands still at (512, 384), in the
@@ -114,13 +104,7 @@ for row in "${cases[@]}"; do
         [ "$(gnome_overview)" = false ] || fail "$name: the key went to the overview"
       fi ;;
     moves)
-      # The first position seen counts; one axis at a time keeps the show.
-      move_pointer $((x0 + 80)) "$y0"; sleep 0.4
-      alive "$SAVER_PID" || fail "$name: a horizontal move ended the show"
-      move_pointer "$x0" $((y0 + 70)); sleep 0.4
-      alive "$SAVER_PID" || fail "$name: a vertical move ended the show"
-      move_pointer $((x0 + 90)) $((y0 + 60))
-      ended_as 0 "$name: a diagonal move" ;;
+      check_wayland_mouse_rule "$name" "$x0" "$y0" ;;
     signal)
       kill -TERM "$SAVER_PID"
       wait_until 2 gone "$SAVER_PID" || fail "$name: SIGTERM did not end the show within 2 s"
