@@ -107,17 +107,25 @@ public:
         stopped_ = false;
     }
     bool Stopped() noexcept override { return open_ && stopped_; }
+    bool OpenFailed() noexcept override { return failed_; }
     void Close() noexcept override {
         if (open_) log_.push_back("close");
         open_ = false;
+        failed_ = false;
     }
     void End() { stopped_ = true; }  // played to its end
+    // What an open finished in the background comes to when it fails.
+    void FailInTheBackground() {
+        open_ = false;
+        failed_ = true;
+    }
 
 private:
     std::vector<std::string>& log_;
     bool opens_;
     bool open_ = false;
     bool stopped_ = false;
+    bool failed_ = false;
 };
 
 class DisplayMusicPlayerTest : public ::testing::Test {
@@ -210,6 +218,32 @@ TEST_F(DisplayMusicPlayerTest, AFileThatDoesNotPlayGivesTheTurnBack) {
     auto last = Start();
     last->music->Open("night.mid");
     EXPECT_TRUE(last->music->HoldsTurn());
+}
+
+// The same when the file turns out not to play only after Open returned,
+// in the copy that plays and in one that took the music over.
+TEST_F(DisplayMusicPlayerTest, AFileThatFailsInTheBackgroundGivesTheTurnBack) {
+    auto playing = Start();
+    auto waiting = Start();
+    playing->music->Open("far-away.wav");
+    playing->music->Play();
+    waiting->music->Open("far-away.wav");
+    EXPECT_FALSE(playing->music->OpenFailed());
+    playing->player->FailInTheBackground();
+    EXPECT_FALSE(playing->music->Stopped());
+    EXPECT_TRUE(playing->music->OpenFailed());
+    EXPECT_FALSE(playing->music->HoldsTurn());
+    EXPECT_FALSE(waiting->music->Stopped());  // takes it over
+    EXPECT_TRUE(waiting->music->HoldsTurn());
+    waiting->player->FailInTheBackground();
+    EXPECT_TRUE(waiting->music->OpenFailed());
+    EXPECT_FALSE(waiting->music->HoldsTurn());
+    auto next = Start();
+    next->music->Open("night.mid");
+    EXPECT_TRUE(next->music->HoldsTurn());
+    // A new open starts afresh.
+    playing->music->Open("night.mid");
+    EXPECT_FALSE(playing->music->OpenFailed());
 }
 
 TEST_F(DisplayMusicPlayerTest, LooksForTheTurnNoMoreThanOnceInItsInterval) {
