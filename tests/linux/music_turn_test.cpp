@@ -42,6 +42,22 @@ TEST(MusicTurn, OneKeyPerDisplayWhateverItsScreenOrSpelling) {
     }
 }
 
+// Every copy of this user's finds the same lock file for its display,
+// wherever its environment says the runtime folder is, and the name of this
+// machine in it keeps apart the machines that share one home folder.
+TEST(MusicTurn, CopiesMeetInOneFolderOfTheUsersOwn) {
+    const std::filesystem::path settings = "/home/me/.config/ravelmoor/RAVELMOOR.INI";
+    EXPECT_EQ(MusicTurn::FolderFor(settings, "/run/user/1000"), "/run/user/1000");
+    EXPECT_EQ(MusicTurn::FolderFor(settings, std::nullopt), "/home/me/.config/ravelmoor");
+    const std::string machine = MachineKey();
+    EXPECT_FALSE(machine.empty());
+    EXPECT_EQ(machine.find('/'), std::string::npos) << machine;
+    EXPECT_EQ(MusicTurn::LockFileFor("/run/user/1000", ":0.1"),
+              std::filesystem::path("/run/user/1000") /
+                  ("ravelmoor-music-" + machine + "-display-0.lock"));
+    EXPECT_NE(MusicTurn::LockFileFor("/f", ":0"), MusicTurn::LockFileFor("/f", ":1"));
+}
+
 TEST(MusicTurn, OneHolderAtATimeAndTheNextOneOnceItIsReleased) {
     testing::TempFolder dir;
     const auto lock = MusicTurn::LockFileFor(dir.path(), ":0");
