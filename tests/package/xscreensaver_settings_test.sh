@@ -10,6 +10,7 @@
 # description and the year (a screenshot is kept for the eye).
 # Usage: xscreensaver_settings_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb RENDERER
 source "$(dirname "$0")/../lib/prelude.sh"
+source "$ravelmoor_lib/package.sh"
 deb=$(realpath "$1")
 render=$(realpath "$2")
 
@@ -32,16 +33,39 @@ user_env=(HOME="$home" DISPLAY= PATH="$work/root/usr/bin:/usr/bin:/bin" LANG=C.U
           SDL_AUDIODRIVER=dummy XDG_RUNTIME_DIR="$work/runtime")
 chown "$user:" "$work/runtime"
 as_user() { "${become[@]}" env -i "${user_env[@]/#DISPLAY=/DISPLAY=$DISPLAY}" "$@"; }
+# as_host [SOURCE TARGET]... -- COMMAND...: a program that starts savers,
+# which must find the package under test, not one this machine installed.
+as_host() {
+  local binds=()
+  while [ "$1" != -- ]; do
+    binds+=("$1" "$2")
+    shift 2
+  done
+  shift
+  if [ -n "$mounts" ]; then
+    with_package_mounts "$work/root" "${binds[@]}" -- \
+      "${become[@]}" env -i "${user_env[@]/#DISPLAY=/DISPLAY=$DISPLAY}" "$@"
+  else
+    run_in_place "${become[@]}" env -i "${user_env[@]/#DISPLAY=/DISPLAY=$DISPLAY}" "$@"
+  fi
+}
 saver_pids() { pgrep -u "$user" -x ravelmoor || true; }
 no_saver() { [ -z "$(saver_pids)" ]; }
 daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
 settings_shown() { xdotool search --onlyvisible --name '^XScreenSaver' >/dev/null 2>&1; }
 
+mounts=
+if package_mounts_work; then
+  mounts=1
+elif package_installed; then
+  echo "SKIP: this machine has Ravelmoor installed, which XScreenSaver would run instead of the package under test (hiding it needs root)"
+  finish_checks "XScreenSaver settings"
+fi
 start_xvfb 1280x1024
 # A daemon that cannot connect ends at once, so such a start is tried again.
 ready_or_gone() { daemon_ready || gone "$daemon"; }
 for attempt in 1 2 3; do
-  as_user xscreensaver -no-splash >"$work/xscreensaver.log" 2>&1 &
+  as_host -- xscreensaver -no-splash >"$work/xscreensaver.log" 2>&1 &
   daemon=$!
   pids+=("$daemon")
   sleep 1
@@ -52,12 +76,9 @@ daemon_ready || fail "xscreensaver did not start: $(tail -3 "$work/xscreensaver.
 
 start_settings() {  # start_settings [PRIVATE-CONFIG-FOLDER]
   if [ -n "${1:-}" ]; then
-    unshare -m --propagation private sh -c \
-      'mount --bind "$1" /usr/share/xscreensaver/config && shift && exec "$@"' \
-      sh "$1" "${become[@]}" env -i "${user_env[@]/#DISPLAY=/DISPLAY=$DISPLAY}" xscreensaver-settings \
-      >>"$work/settings.log" 2>&1 &
+    as_host "$1" /usr/share/xscreensaver/config -- xscreensaver-settings >>"$work/settings.log" 2>&1 &
   else
-    as_user xscreensaver-settings >>"$work/settings.log" 2>&1 &
+    as_host -- xscreensaver-settings >>"$work/settings.log" 2>&1 &
   fi
   settings=$!
   pids+=("$settings")
@@ -86,7 +107,7 @@ grep -q '^ravelmoor --root \\n\\$' "$home/.xscreensaver" ||
 
 echo "--- step 3: chosen in the list, the preview shows the show"
 private=
-if [ "$(id -u)" = 0 ] && unshare -m --propagation private true 2>/dev/null; then
+if [ -n "$mounts" ]; then
   # The stock savers' files with the package's among them, seen by the
   # settings app alone.
   private=$work/config
