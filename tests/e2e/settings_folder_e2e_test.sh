@@ -135,17 +135,6 @@ printf 'alias ll="ls -l"\n' >"$home/.bashrc"
 cp "$home/.bashrc" "$work/bashrc-before"
 planted="it leads through a link that another user owns or that lies in a folder other users can write"
 
-# as_nobody COMMAND...: runs the command as the user nobody. Fails when no
-# other user can be had.
-as_nobody() {
-  if [ "$(id -u)" = 0 ]; then
-    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$@"
-  elif sudo -n -u nobody true 2>/dev/null; then
-    sudo -n -u nobody "$@"
-  else
-    return 1
-  fi
-}
 can_be_nobody() { as_nobody true 2>/dev/null; }
 
 # link_as_nobody TARGET LINK: a link made by the user nobody, then moved in
