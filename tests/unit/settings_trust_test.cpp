@@ -38,6 +38,16 @@ std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+// The message a refused write gives; empty when the write is made.
+std::string WriteRefusal(SettingsFile& settings) {
+    try {
+        settings.WriteBool("COMMON", "IS_RUNNING", true);
+    } catch (const SettingsWriteError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 // Runs the test in another current folder and goes back afterwards.
 class CurrentFolder {
 public:
@@ -60,14 +70,9 @@ TEST(SettingsTrust, PathThatIsNotAbsoluteIsNeitherReadNorWritten) {
     const CurrentFolder inside(dir.path());
     SettingsFile s("RAVELMOOR.INI");
     EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 10);
-    try {
-        s.WriteBool("COMMON", "IS_RUNNING", true);
-        ADD_FAILURE() << "write did not throw";
-    } catch (const SettingsWriteError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Unable to use RAVELMOOR.INI as the settings file: its path is not absolute, so "
-                  "it would depend on the folder the program was started in");
-    }
+    EXPECT_EQ(WriteRefusal(s),
+              "Unable to use RAVELMOOR.INI as the settings file: its path is not absolute, so "
+              "it would depend on the folder the program was started in");
     EXPECT_EQ(ReadWholeFile(dir.path() / "RAVELMOOR.INI"), "[GRAPHICS]\nSPEED=3\n");
     EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"RAVELMOOR.INI"});
 }
@@ -110,6 +115,14 @@ std::optional<OtherUser> Nobody() {
     const passwd* entry = ::getpwnam("nobody");
     if (!entry || entry->pw_uid == ::geteuid()) return std::nullopt;
     return OtherUser{entry->pw_uid, entry->pw_gid};
+}
+
+// Marks the test skipped when cases were left out, naming them and why.
+void SkipNamed(const std::vector<std::string>& skipped, const std::string& why) {
+    if (skipped.empty()) return;
+    std::string names;
+    for (const std::string& name : skipped) names += "\n  " + name;
+    GTEST_SKIP() << why << ", so these cases were not run:" << names;
 }
 
 // A link at the settings path, in a folder made as each case says, points
@@ -178,15 +191,10 @@ TEST(SettingsTrust, LinksAnotherUserCouldHavePutThereAreRefused) {
             s.WriteInteger("GRAPHICS", "SPEED", 4);
             EXPECT_EQ(ReadWholeFile(target), "[GRAPHICS]\nSPEED=4\n");
         } else {
-            try {
-                s.WriteBool("COMMON", "IS_RUNNING", false);
-                ADD_FAILURE() << "write did not throw";
-            } catch (const SettingsWriteError& e) {
-                EXPECT_EQ(std::string(e.what()),
-                          "Unable to use " + path.string() +
-                              " as the settings file: it leads through a link that another "
-                              "user owns or that lies in a folder other users can write");
-            }
+            EXPECT_EQ(WriteRefusal(s),
+                      "Unable to use " + path.string() +
+                          " as the settings file: it leads through a link that another "
+                          "user owns or that lies in a folder other users can write");
             EXPECT_EQ(ReadWholeFile(target), "[GRAPHICS]\nSPEED=3\n");
         }
         EXPECT_EQ(std::filesystem::read_symlink(link), target);
@@ -195,13 +203,7 @@ TEST(SettingsTrust, LinksAnotherUserCouldHavePutThereAreRefused) {
         // Back to the user, so the temporary folder can go.
         ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
     }
-    if (!skipped.empty()) {
-        std::string names;
-        for (const std::string& name : skipped) names += "\n  " + name;
-        GTEST_SKIP() << "not root, or no user 'nobody': no file can be given to another user, "
-                        "so these cases were not run:"
-                     << names;
-    }
+    SkipNamed(skipped, "not root, or no user 'nobody': no file can be given to another user");
 }
 
 // The folder the settings file lies in, as each case leaves it: made by
@@ -274,15 +276,10 @@ TEST(SettingsTrust, OnlyAFolderOfTheUsersThatOthersCannotChangeHoldsTheSettings)
             s.WriteInteger("GRAPHICS", "SPEED", 4);
             EXPECT_EQ(ReadWholeFile(file), "[GRAPHICS]\nSPEED=4\n");
         } else {
-            try {
-                s.WriteBool("COMMON", "IS_RUNNING", true);
-                ADD_FAILURE() << "write did not throw";
-            } catch (const SettingsWriteError& e) {
-                EXPECT_EQ(std::string(e.what()),
-                          "Unable to use " + path.string() + " as the settings file: " +
-                              (c.throughLink ? "the file it leads to lies in " : "it lies in ") +
-                              folder.string() + c.refusal);
-            }
+            EXPECT_EQ(WriteRefusal(s),
+                      "Unable to use " + path.string() + " as the settings file: " +
+                          (c.throughLink ? "the file it leads to lies in " : "it lies in ") +
+                          folder.string() + c.refusal);
             EXPECT_EQ(ReadWholeFile(file), "[GRAPHICS]\nSPEED=3\n");
         }
         EXPECT_EQ(ModeOf(folder), c.modeAfter);
@@ -290,13 +287,7 @@ TEST(SettingsTrust, OnlyAFolderOfTheUsersThatOthersCannotChangeHoldsTheSettings)
         ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), ::getegid()), 0);
         ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
     }
-    if (!skipped.empty()) {
-        std::string names;
-        for (const std::string& name : skipped) names += "\n  " + name;
-        GTEST_SKIP() << "not root, or no user 'nobody': no folder can be given to another user, "
-                        "so these cases were not run:"
-                     << names;
-    }
+    SkipNamed(skipped, "not root, or no user 'nobody': no folder can be given to another user");
 }
 
 // A folder writable by the user's own private group (a umask of 002 makes

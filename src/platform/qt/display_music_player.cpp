@@ -67,10 +67,7 @@ bool DisplayMusicPlayer::OpenFailed() noexcept {
 // A file that does not play here plays nowhere: the turn goes back, and the
 // copies waiting for it give up on it in their turn.
 void DisplayMusicPlayer::GiveUp() noexcept {
-    player_->Close();
-    turn_->Release();
-    fileName_.clear();
-    state_ = State::Closed;
+    Close();
     gaveUp_ = true;
 }
 
