@@ -118,7 +118,11 @@ for row in "${rows[@]}"; do
   if [ "$heard" = no ] && audible "$work/audio.raw"; then fail "$label: music played"; fi
   kill -TERM "$pid"
   wait_until 2 gone "$pid" || fail "$label: SIGTERM did not end the show"
-  wait_until 5 gone "$pid" && { [ "$(exit_code_of "$pid")" = 0 ] || fail "$label: the show ended with an error"; }
+  if wait_until 5 gone "$pid"; then
+    [ "$(exit_code_of "$pid")" = 0 ] || fail "$label: the show ended with an error"
+  else
+    kill -KILL "$pid"  # a show stuck in its music answers nothing else
+  fi
   flag_is 0 || fail "$label: IS_RUNNING is not 0 after the show"
 done
 keep "$work/shot.png" title-with-a-silent-device.png
