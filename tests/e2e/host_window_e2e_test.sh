@@ -15,6 +15,7 @@ host_window=$3
 begin_checks
 screen_w=1400 screen_h=1100
 start_xvfb ${screen_w}x$screen_h
+forget_music_turns_at_exit
 export QT_QPA_PLATFORM=xcb
 
 # A second of a loud tone, for the music checks.

@@ -48,3 +48,14 @@ with_package_mounts() {
     done
     exec "$@"' sh "$root" $((${#binds[@]} / 2)) "${binds[@]}" "$@"
 }
+
+# saver_pids_of USER HOME: the Ravelmoor processes USER runs with that HOME,
+# which is the test's own: other suites on this machine may run savers as
+# the same user at the same time.
+saver_pids_of() {
+  local pid
+  for pid in $(pgrep -u "$1" -x ravelmoor); do
+    tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "HOME=$2" && echo "$pid"
+  done
+  return 0
+}

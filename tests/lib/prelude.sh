@@ -129,6 +129,29 @@ alive() { kill -0 "$1" 2>/dev/null; }
 gone() { ! alive "$1"; }
 exit_code_of() { local rc=0; wait "$1" || rc=$?; echo "$rc"; }  # of a background PID that has ended
 
+# as_nobody COMMAND...: runs the command as the user nobody, as another
+# user who shares the machine. Fails when no other user can be had (not
+# root, and sudo does not allow it).
+as_nobody() {
+  if [ "$(id -u)" = 0 ]; then
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$@"
+  elif sudo -n -u nobody true 2>/dev/null; then
+    sudo -n -u nobody "$@"
+  else
+    return 1
+  fi
+}
+
+# forget_music_turns_at_exit: call after start_xvfb in a test that plays
+# music in host windows. Their copies meet in the user's session folder,
+# /run/user/UID, where the login manager made one, and leave a lock file
+# for the display there; it goes at exit, and nothing else there does.
+forget_music_turns_at_exit() {
+  local folder=/run/user/$(id -u)
+  [ -d "$folder" ] && [ ! -L "$folder" ] || return 0
+  at_exit sh -c 'rm -f "$1"/ravelmoor-music-*-display-"$2".lock' sh "$folder" "${DISPLAY#:}"
+}
+
 # now_ms: the wall clock in milliseconds.
 now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
 

@@ -41,7 +41,7 @@ settings() {  # settings PLAY
 settings 1
 chmod -R a+rX "$work/root" "$work/tone.wav"
 chown -R "$user:" "$home"
-saver_pids() { pgrep -u "$user" -x ravelmoor || true; }
+saver_pids() { saver_pids_of "$user" "$home"; }
 no_saver() { [ -z "$(saver_pids)" ]; }
 savers() { [ "$(saver_pids | wc -l)" = "$1" ]; }
 

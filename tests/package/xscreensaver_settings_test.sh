@@ -52,13 +52,7 @@ as_host() {
     run_in_place "${become[@]}" env -i "${user_env[@]/#DISPLAY=/DISPLAY=$DISPLAY}" "$@"
   fi
 }
-saver_pids() {
-  local pid
-  for pid in $(pgrep -u "$user" -x ravelmoor || true); do
-    { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "HOME=$home" && echo "$pid"
-  done
-  return 0
-}
+saver_pids() { saver_pids_of "$user" "$home"; }
 no_saver() { [ -z "$(saver_pids)" ]; }
 daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
 settings_shown() { xdotool search --onlyvisible --name '^XScreenSaver' >/dev/null 2>&1; }

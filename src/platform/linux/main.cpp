@@ -22,6 +22,7 @@
 #include "platform/qt/run_assembly.h"
 #include "platform/qt/runtime_folder.h"
 #include "platform/qt/saver_window.h"
+#include "platform/qt/session_bus.h"
 #include "platform/qt/setup_entry.h"
 #include "platform/wayland/display_connection.h"
 #include "platform/wayland/saver_window.h"
@@ -267,6 +268,7 @@ int main(int argc, char** argv) {
     // Before Qt starts: it looks for the user's runtime folder, which some
     // hosts do not pass on.
     qt::PrepareRuntimeFolder();
+    qt::KeepBusFromBeingLaunched();
     // A host's window is a run of its own, apart from the running flag.
     const qt::HostArguments host = qt::ParseHostArguments(arguments);
     if (!host.error.empty()) {
