@@ -47,6 +47,19 @@ bool QtHasWaylandPlatform() {
     return std::filesystem::exists(plugins / "platforms" / "libqwayland-generic.so", ignored);
 }
 
+// GNOME's session names itself in XDG_CURRENT_DESKTOP, alone or after
+// the distribution's name ("ubuntu:GNOME").
+bool OnGnome() {
+    std::string_view desktops = Env("XDG_CURRENT_DESKTOP");
+    while (!desktops.empty()) {
+        const std::size_t colon = desktops.find(':');
+        if (desktops.substr(0, colon) == "GNOME") return true;
+        if (colon == std::string_view::npos) break;
+        desktops.remove_prefix(colon + 1);
+    }
+    return false;
+}
+
 std::string CannotOpenX() { return "cannot open the display " + std::string(Env("DISPLAY")); }
 
 std::string CannotOpenWayland() {
@@ -87,6 +100,13 @@ DisplayChoice ChooseShowDisplay() {
 DisplayChoice ChooseDialogDisplay() {
     if (auto chosen = UsersChoice(true)) return *chosen;
     if (InWaylandSession()) {
+        // Mutter places every Wayland window where it likes and lets only
+        // X11 windows ask for their place: on GNOME the dialogs go through
+        // Xwayland where it runs, and open centred as everywhere else.
+        if (OnGnome() && !Env("DISPLAY").empty() && XServerAnswers()) {
+            qputenv("QT_QPA_PLATFORM", "xcb");
+            return {DisplaySystem::X11, {}};
+        }
         const bool compositor = CompositorAnswers();
         if (compositor && QtHasWaylandPlatform()) {
             qputenv("QT_QPA_PLATFORM", "wayland");

@@ -29,8 +29,9 @@ bool InWaylandSession();
 DisplayChoice ChooseShowDisplay();
 
 // Where Qt opens the dialogs: the same rules, and then, with nothing
-// chosen by the user, Qt's Wayland platform where its plugin is installed
-// and the compositor answers, X11 otherwise. The choice is handed to Qt
+// chosen by the user, Xwayland on GNOME (where only X11 windows may ask
+// to be centred), Qt's Wayland platform where its plugin is installed and
+// the compositor answers, X11 otherwise. The choice is handed to Qt
 // through QT_QPA_PLATFORM in this process, so Qt never tries a platform
 // that cannot start.
 DisplayChoice ChooseDialogDisplay();
