@@ -95,6 +95,8 @@ run_idle_cases() {
         if ! wait_until 20 idle_shows_show; then
           fail "$name: the screen never matched the renderer's frame: $(idle_screen_differences)"
           keep "$work/shot.png" "failed-$name.png"
+        else
+          keep "$work/shot.png" "$name.png"
         fi
         show_running || fail "$name: no show runs as a child of the idle copy"
         [ "$(running_flag)" = 1 ] || fail "$name: IS_RUNNING is not 1 while the show runs" ;;
