@@ -28,6 +28,9 @@ test_packages=(
   # idle daemon, screenshots and a virtual keyboard
   xvfb xauth xdotool imagemagick x11-xserver-utils
   sway swayidle grim wtype wayland-utils
+  # the same on headless GNOME Shell and KWin, each on private D-Bus buses,
+  # with weston-terminal as another window and the fake-input protocol
+  gnome-shell mutter kwin-wayland plasma-wayland-protocols weston libglib2.0-bin
   # the Windows build: mingw-w64 with the posix thread model, Wine to test it
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
   # the Windows installer (CPack's NSIS generator) and reading icons out of the .scr
