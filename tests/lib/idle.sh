@@ -121,7 +121,7 @@ run_idle_cases() {
         wait_until 5 gone "$IDLE_PID" || fail "$name: the idle copy went on without its display"
         rc=$(exit_code_of "$IDLE_PID")
         [ "$rc" = 1 ] || fail "$name: ended with $rc, not 1"
-        grep -q "lost the" "$IDLE_LOG" || fail "$name: no line said so: $(cat "$IDLE_LOG")" ;;
+        grep -q "^ravelmoor: lost " "$IDLE_LOG" || fail "$name: no line said so: $(cat "$IDLE_LOG")" ;;
     esac
   done
 }

@@ -27,7 +27,7 @@ public:
     std::string Name() const override { return "GNOME's idle monitor"; }
     int Fd() const override { return -1; }
     bool Dispatch(bool) override { return !gone_; }
-    std::string LostReason() const override { return "GNOME's idle monitor went away"; }
+    std::string LostReason() const override { return "lost GNOME's idle monitor"; }
 
 private:
     explicit MutterIdle(sd_bus* bus) : bus_(bus) {}
