@@ -62,6 +62,17 @@ wait_until 20 idle_shows_show || fail "no show after the inhibitor left the bus:
 kill -TERM "$IDLE_PID"
 wait_until 5 gone "$IDLE_PID" || fail "the idle copy did not end"
 
+# Players and xdg-screensaver on a bare X11 session reset the server's idle
+# time instead (XResetScreenSaver): that counts as input.
+echo "--- xset-s-reset-every-second-keeps-it-off"
+xdotool mousemove 510 400
+start_idle_copy
+server_reset() { xset s reset; }
+stays_off $((IDLE_SECONDS * 2 + 1)) server_reset || fail "a show started while the idle time was reset"
+wait_until 20 idle_shows_show || fail "no show once the resets stopped: $(cat "$IDLE_LOG")"
+kill -TERM "$IDLE_PID"
+wait_until 5 gone "$IDLE_PID" || fail "the idle copy did not end"
+
 # Where a host starts savers on idle itself, the copy says so and leaves.
 # xss-lock is known by its process name alone, which a stand-in has too.
 cp "$(command -v sleep)" "$work/xss-lock"
