@@ -17,6 +17,25 @@ pids+=("$!")
 export DBUS_SESSION_BUS_ADDRESS=unix:path=$work/bus
 wait_until 10 test -S "$work/bus"
 
+# The command line, before any display: what --help says, and what a
+# wrong idle time or a missing display ends with.
+"$saver" --help | grep -q -- '--idle \[SECONDS\]' || fail "--help does not name --idle [SECONDS]"
+#   arguments          code  what it says
+refusals=(
+  "--idle|0          2     no whole number of seconds"
+  "--idle|3|/s       2     takes nothing but the idle time"
+  "/s|--idle         2     takes nothing but the idle time"
+  "--idle|5          1     no display found"
+)
+for row in "${refusals[@]}"; do
+  read -r arguments code said <<<"$row"
+  IFS='|' read -r -a argv <<<"$arguments"
+  rc=0
+  env -u DISPLAY "$saver" "${argv[@]}" >"$work/refused.log" 2>&1 || rc=$?
+  [ "$rc" = "$code" ] && grep -q "$said" "$work/refused.log" ||
+    fail "ravelmoor ${argv[*]}: ended with $rc, saying: $(cat "$work/refused.log")"
+done
+
 start_xvfb 1024x768
 xdotool mousemove 500 400
 title_reference

@@ -282,13 +282,13 @@ int main(int argc, char** argv) {
     }
     if (host.options) {
         // A host's window is an X11 one. A Wayland session hands none over:
-        // there an idle daemon starts the full-screen show.
+        // there the idle copy starts the full-screen show.
         const char* handed = std::getenv("XSCREENSAVER_WINDOW");
         if (host.options->root && !(handed && *handed) && InWaylandSession()) {
             std::fputs(
                 "ravelmoor: --root draws into an X11 screen saver's window, and this "
-                "Wayland session has none; start the show with 'ravelmoor /s' from an "
-                "idle daemon (for instance: swayidle -w timeout 600 'ravelmoor /s')\n",
+                "Wayland session has none; 'ravelmoor --idle' starts the show "
+                "('ravelmoor /s') whenever the session is idle\n",
                 stderr);
             return 2;
         }
