@@ -56,7 +56,8 @@ wl_buffer* GreyBuffer(wl_shm* shm, int size) {
     std::memset(pixels, 0x80, bytes);
     munmap(pixels, bytes);
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, bytes);
-    wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, size, size, stride, WL_SHM_FORMAT_XRGB8888);
+    wl_buffer* buffer =
+        wl_shm_pool_create_buffer(pool, 0, size, size, stride, WL_SHM_FORMAT_XRGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
     return buffer;

@@ -33,7 +33,8 @@ TEST(ScreenSaverService, LeftToTheDesktopsThatOfferTheirOwn) {
 TEST(SingleWatcherLock, IsNamedAfterTheDisplay) {
     EXPECT_EQ(WatcherLockName(":0"), "ravelmoor-idle-_0");
     EXPECT_EQ(WatcherLockName("wayland-1"), "ravelmoor-idle-wayland-1");
-    EXPECT_EQ(WatcherLockName("/run/user/1000/wayland-0"), "ravelmoor-idle-_run_user_1000_wayland-0");
+    EXPECT_EQ(WatcherLockName("/run/user/1000/wayland-0"),
+              "ravelmoor-idle-_run_user_1000_wayland-0");
 }
 
 TEST(SingleWatcherLock, OneCopyPerDisplayUntilItEnds) {

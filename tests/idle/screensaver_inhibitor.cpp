@@ -36,10 +36,9 @@ int main(int argc, char** argv) {
     std::fflush(stdout);
     int signalNumber = 0;
     sigwait(&stop, &signalNumber);
-    if (!vanish &&
-        sd_bus_call_method(bus, "org.freedesktop.ScreenSaver", "/org/freedesktop/ScreenSaver",
-                           "org.freedesktop.ScreenSaver", "UnInhibit", &error, nullptr, "u",
-                           cookie) < 0) {
+    if (!vanish && sd_bus_call_method(bus, "org.freedesktop.ScreenSaver",
+                                      "/org/freedesktop/ScreenSaver", "org.freedesktop.ScreenSaver",
+                                      "UnInhibit", &error, nullptr, "u", cookie) < 0) {
         std::fprintf(stderr, "UnInhibit failed: %s\n", error.message ? error.message : "?");
         return 1;
     }
