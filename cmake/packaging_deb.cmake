@@ -1,6 +1,6 @@
 # Where each file goes on a Linux system, and the Debian package made of
-# them: what XScreenSaver, mate-screensaver, xfce4-screensaver and the
-# desktop's menus look for, each at the path that host reads.
+# them: what XScreenSaver, mate-screensaver, xsecurelock and the desktop's
+# menus look for, each at the path that host reads.
 include(GNUInstallDirs)
 
 # The maintainer is whoever answers the About dialog's e-mail link; the
@@ -58,8 +58,8 @@ install(PROGRAMS ${packaging_source}/saver_ravelmoor
 install(FILES ${packaging_source}/ravelmoor-idle@.service DESTINATION lib/systemd/user)
 install(FILES ${packaging_source}/ravelmoor-idle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/ravelmoor)
 
-# mate-screensaver and xfce4-screensaver list the savers of this folder;
-# the menu entry opens the set-up dialog.
+# mate-screensaver lists the savers of this folder; the menu entry opens
+# the set-up dialog.
 install(FILES ${packaging_source}/ravelmoor-screensaver.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers RENAME ravelmoor.desktop)
 install(FILES ${packaging_source}/ravelmoor.desktop
@@ -113,8 +113,7 @@ to gold beside it. MIDI or WAV music can loop behind the show.
 It runs full screen on its own, and "ravelmoor --idle" starts it whenever
 the session has been idle, on GNOME, KDE Plasma, the wlroots compositors
 and X11 sessions alike; it also runs inside the window of XScreenSaver,
-mate-screensaver,
-xfce4-screensaver and xsecurelock, one copy per monitor. Its set-up dialog
+mate-screensaver and xsecurelock, one copy per monitor. Its set-up dialog
 is in the desktop's settings menu.]=])
 # The libraries come from the binary itself; the sound font is opened by
 # path only when MIDI music plays, and the caption font is found by name.
@@ -126,7 +125,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, fonts-liberation")
 # qt6-wayland: the set-up dialog on a Wayland session without Xwayland;
 # swayidle: what starts the show on idle on the wlroots compositors.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS
-    "xscreensaver | mate-screensaver | xfce4-screensaver | xsecurelock | swayidle, qt6-wayland")
+    "xscreensaver | mate-screensaver | xsecurelock | swayidle, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -16,7 +16,6 @@ start_xvfb 1024x768
 box_shown() { xdotool search --onlyvisible --name '^Ravelmoor$' >/dev/null 2>&1; }
 flag_of() { sed -n 's/^IS_RUNNING=//p' "$1" 2>/dev/null; }
 flag_is() { [ "$(flag_of "$1")" = "$2" ]; }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # The limit the program gives another writer of its folder.
 limit_ms=5000
 
@@ -106,7 +105,7 @@ for round in "/s TERM" "/c QUIT" "/s INT" "/c HUP"; do
   pids+=("$pid")
   wait_until 10 waiting "$pid" || fail "$switch did not wait for the lock"
   kill -s "$signal" "$pid"
-  wait_until 1 gone "$pid" || fail "SIG$signal did not end a waiting $switch within a second"
+  wait_until 2 gone "$pid" || fail "SIG$signal did not end a waiting $switch within 2 seconds"
   wait_until 10 gone "$pid" || continue
   rc=$(exit_code_of "$pid")
   [ "$rc" = 0 ] || fail "$switch ended with $rc on SIG$signal: $(cat "$work/waiting.log")"

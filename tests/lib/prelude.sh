@@ -129,13 +129,17 @@ alive() { kill -0 "$1" 2>/dev/null; }
 gone() { ! alive "$1"; }
 exit_code_of() { local rc=0; wait "$1" || rc=$?; echo "$rc"; }  # of a background PID that has ended
 
-# wait_until SECONDS COMMAND...: polls the command until it succeeds.
+# now_ms: the wall clock in milliseconds.
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
+
+# wait_until SECONDS COMMAND...: polls the command until it succeeds, for
+# the whole time asked (counted from now to the millisecond: $SECONDS
+# counts whole seconds, so a limit of one could have lasted no time).
 wait_until() {
-  local limit=$1
+  local end=$(($(now_ms) + $1 * 1000))
   shift
-  local end=$((SECONDS + limit))
   until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
+    [ "$(now_ms)" -lt "$end" ] || return 1
     sleep 0.1
   done
 }

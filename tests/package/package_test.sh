@@ -92,9 +92,8 @@ done
 key() { sed -n "s/^$2=//p" "$1"; }
 [ "$(key "$saver_entry" Exec)" = "ravelmoor --root" ] || fail "the saver entry does not run ravelmoor --root"
 grep -qx 'Categories=\(.*;\)\?Screensaver;.*' "$saver_entry" || fail "the saver entry is not in the Screensaver category"
-for desktop in MATE XFCE; do
-  key "$saver_entry" OnlyShowIn | tr ';' '\n' | grep -qx "$desktop" || fail "the saver entry is hidden from $desktop"
-done
+# MATE's screen saver lists it; Debian 12 has no other that reads the folder.
+[ "$(key "$saver_entry" OnlyShowIn)" = "MATE;" ] || fail "the saver entry is not for MATE alone"
 [ "$(key "$setup_entry" Exec)" = "ravelmoor /c" ] || fail "the menu entry does not open the set-up dialog"
 [ -e "$root/usr/share/icons/hicolor/48x48/apps/$(key "$setup_entry" Icon).png" ] || fail "the menu entry's icon is not in the package"
 

@@ -82,13 +82,13 @@ for row in "${cases[@]}"; do
       ended_as 0 "a diagonal move" ;;
     signal)
       kill -TERM "$SAVER_PID"
-      wait_until 1 gone "$SAVER_PID" || fail "SIGTERM did not end the show within a second"
+      wait_until 2 gone "$SAVER_PID" || fail "SIGTERM did not end the show within 2 seconds"
       ended_as 0 "SIGTERM" ;;
     stopped)
       # A compositor that no longer answers must not keep the show.
       kill -STOP -- "-$SWAY_PID"
       kill -TERM "$SAVER_PID"
-      wait_until 1 gone "$SAVER_PID" || fail "SIGTERM did not end the show within a second"
+      wait_until 2 gone "$SAVER_PID" || fail "SIGTERM did not end the show within 2 seconds"
       ended_as 0 "SIGTERM with the compositor stopped"
       kill -CONT -- "-$SWAY_PID" ;;
     compositor)

@@ -60,7 +60,7 @@ constexpr const char* kHelpBeforeHostOptions =
     "Only the first two characters of a switch count (/S, /screen, /c:1234).\n"
     "Without /s, /c or a host's window the program opens nothing and ends at once.\n"
     "\n"
-    "Inside a host's window (XScreenSaver, MATE and Xfce screensavers, xsecurelock):\n";
+    "Inside a host's window (XScreenSaver, MATE's screensaver, xsecurelock):\n";
 // Then the host options, from their table (qt::HostOptionsHelp).
 constexpr const char* kHelpAfterHostOptions =
     "Without --music or --no-music a copy plays the music as the set-up dialog\n"
