@@ -8,6 +8,7 @@ source "$(dirname "$0")/../lib/prelude.sh"
 saver=$1
 render=$2
 inhibitor=$3
+session_manager=$4
 source "$ravelmoor_lib/idle.sh"
 
 begin_checks
@@ -90,6 +91,28 @@ server_reset() { xset s reset; }
 stays_off $((IDLE_SECONDS * 2 + 1)) server_reset || fail "a show started while the idle time was reset"
 wait_until 20 idle_shows_show || fail "no show once the resets stopped: $(cat "$IDLE_LOG")"
 kill -TERM "$IDLE_PID"
+wait_until 5 gone "$IDLE_PID" || fail "the idle copy did not end"
+
+# On GNOME on Xorg (and Cinnamon) the session manager holds the inhibitors;
+# a stand-in answers for gnome-session, which no test here runs. The copy
+# then offers no service of its own, as GNOME has one.
+echo "--- the-session-manager's-inhibitor-keeps-it-off-until-removed"
+"$session_manager" >"$work/session-manager.log" 2>&1 &
+manager=$!
+pids+=("$manager")
+wait_until 10 grep -q ready "$work/session-manager.log" ||
+  fail "the stand-in session manager did not start: $(cat "$work/session-manager.log")"
+xdotool mousemove 500 400
+XDG_CURRENT_DESKTOP=GNOME start_idle_copy
+sleep 0.5
+grep -q "honouring the session manager's inhibitors" "$IDLE_LOG" ||
+  fail "the idle copy did not say it asks the session manager: $(cat "$IDLE_LOG")"
+! grep -q "org.freedesktop.ScreenSaver, offered here" "$IDLE_LOG" ||
+  fail "the idle copy offered its own screen-saver service on GNOME"
+stays_off $((IDLE_SECONDS * 2 + 1)) || fail "a show started while the session manager said inhibited"
+kill -USR1 "$manager"
+wait_until 20 idle_shows_show || fail "no show after the session manager's inhibitor went: $(cat "$IDLE_LOG")"
+kill -TERM "$IDLE_PID" "$manager"
 wait_until 5 gone "$IDLE_PID" || fail "the idle copy did not end"
 
 # Where a host starts savers on idle itself, the copy says so and leaves.
