@@ -18,14 +18,21 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # own binaries.
 target_link_options(ravelmoor PRIVATE LINKER:-z,relro LINKER:-z,now)
 install(TARGETS ravelmoor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The idle copy that `ravelmoor --idle` hands over to, with no toolkit in
+# it, where the program finds it from its own folder.
+target_link_options(ravelmoor-idle PRIVATE LINKER:-z,relro LINKER:-z,now)
+install(TARGETS ravelmoor-idle RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/ravelmoor)
 # A stripped install (the package's) also drops the compiler's version
 # notes, as Debian's dh_strip does.
 if(CMAKE_OBJCOPY)
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ravelmoor\"
-                      COMMAND_ERROR_IS_FATAL ANY)
+      foreach(program ${CMAKE_INSTALL_BINDIR}/ravelmoor
+                      ${CMAKE_INSTALL_LIBEXECDIR}/ravelmoor/ravelmoor-idle)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
     endif()")
 endif()
 
@@ -43,6 +50,13 @@ install(FILES ${packaging_source}/ravelmoor.xml
 # xsecurelock runs its saver without arguments: this module adds --root.
 install(PROGRAMS ${packaging_source}/saver_ravelmoor
         DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xsecurelock)
+
+# Turning the idle copy on, per user: a user unit for the desktops whose
+# session is systemd's (GNOME, KDE Plasma), an autostart entry to copy for
+# the others. Neither starts anything until a user asks for it, so the
+# entry is not in /etc/xdg/autostart.
+install(FILES ${packaging_source}/ravelmoor-idle@.service DESTINATION lib/systemd/user)
+install(FILES ${packaging_source}/ravelmoor-idle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/ravelmoor)
 
 # mate-screensaver lists the savers of this folder; the menu entry opens
 # the set-up dialog.
@@ -96,10 +110,11 @@ scenes fade in at random places, cross-fade to a second picture and fade
 out, each with a quotation from Bram Stoker's Dracula that glows from black
 to gold beside it. MIDI or WAV music can loop behind the show.
 .
-It runs full screen on its own (on Wayland, started by an idle daemon such
-as swayidle) and inside the window of XScreenSaver, mate-screensaver and
-xsecurelock, one copy per monitor. Its set-up dialog is in the desktop's
-settings menu.]=])
+It runs full screen on its own, and "ravelmoor --idle" starts it whenever
+the session has been idle, on GNOME, KDE Plasma, the wlroots compositors
+and X11 sessions alike; it also runs inside the window of XScreenSaver,
+mate-screensaver and xsecurelock, one copy per monitor. Its set-up dialog
+is in the desktop's settings menu.]=])
 # The libraries come from the binary itself; the sound font is opened by
 # path only when MIDI music plays, and the caption font is found by name.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -14,6 +14,8 @@ run_packages=(
   qt6-base-dev libxcb1-dev libxcb-shm0-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libwebp-dev
   # the full-screen show on Wayland: the client library and the protocols
   libwayland-dev wayland-protocols
+  # the idle copy: the session bus (sd-bus) and the X server's idle counter
+  libsystemd-dev libxcb-sync-dev
   # the caption's and dialogs' fonts, and the sound font MIDI music plays with
   fonts-liberation fonts-dejavu-core timgm6mb-soundfont
   # scripts/run asks whether the X display answers
