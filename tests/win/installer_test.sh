@@ -6,7 +6,9 @@
 # shows the title; a silent uninstall takes all of that away again but
 # leaves the user's settings. Then once through the installer's pages with
 # its check box unticked, and the stage with administrator rights alone,
-# which must leave the user's screen saver to the stage the user runs.
+# which must leave the user's screen saver to the stage the user runs; then
+# with a file it must write held open by another program, which the
+# installer must name, with what to do, and tell by its exit code.
 # Wine has no elevation prompt and one account: that the current screen
 # saver reaches the account that started the installer when another
 # account's password is typed at the prompt, only a real Windows shows.
@@ -235,6 +237,63 @@ timeout 300 wine "$setup" /S /ELEVATED </dev/null >/dev/null 2>&1 || fail "the s
 [ -f "$scr" ] || fail "the stage with administrator rights put no saver into System32"
 [ -f "$settings_link" ] || fail "the stage with administrator rights made no settings shortcut"
 expect_value "$desktop_key" SCRNSAVE.EXE "$other"
+
+echo "--- a file another program holds: the installer names it, says what to do, and its code says which"
+hold_file=$(dirname "$built_scr")/tests/win/hold_file.exe
+# The file held | how the installer runs | the code it ends with | the line
+# of its message that names the file (its pages only: a silent one shows none)
+refused_cases=(
+  'C:\windows\system32\ravelmoor.scr|pages|10|C:\windows\System32\ravelmoor.scr'
+  'C:\Program Files\Ravelmoor\ravelmoor-settings.exe|silent|11|'
+)
+message_lines() { timeout 60 wine "$window_message" '#32770' text 65535 2>/dev/null | tr -d '\r'; }
+names_file() { message_lines | grep -Fqx -- "$1"; }
+for row in "${refused_cases[@]}"; do
+  IFS='|' read -r held how code named <<<"$row"
+  timeout 600 wine "$hold_file" "$held" >"$work/hold.log" 2>&1 &
+  hold_pid=$!
+  pids+=("$hold_pid")
+  if ! wait_until 60 grep -q held "$work/hold.log"; then
+    fail "$held could not be held: $(cat "$work/hold.log")"
+    kill "$hold_pid" 2>/dev/null
+    continue
+  fi
+  if [ "$how" = silent ]; then
+    rc=0
+    timeout 300 wine "$setup" /S </dev/null >/dev/null 2>&1 || rc=$?
+    [ "$rc" = "$code" ] || fail "the silent install with $held held ended with $rc, not $code"
+  else
+    timeout 300 wine "$setup" >"$work/setup.log" 2>&1 &
+    setup_pid=$!
+    pids+=("$setup_pid")
+    if wait_until 120 eval '[ -n "$(setup_window)" ]'; then
+      eval "$(xdotool getwindowgeometry --shell "$(setup_window)")"
+      xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
+      sleep 1
+      xdotool key Return
+      if wait_until 120 names_file "$named"; then
+        message_lines >"$work/refused.txt"
+        grep -qx 'Installing Ravelmoor with administrator rights failed\.' "$work/refused.txt" ||
+          fail "the message does not begin with what failed: $(cat "$work/refused.txt")"
+        grep -qx 'Another program may have the file open: close it, or restart Windows, and run the installer again\.' \
+          "$work/refused.txt" || fail "the message does not say what to do: $(cat "$work/refused.txt")"
+        screenshot "$work/refused.png"
+        keep "$work/refused.png" win-installer-refused.png
+      else
+        fail "the installer's message does not name $named: $(message_lines)"
+      fi
+      # OK on the message, then the installer ends on its page.
+      wait_until 60 eval 'xdotool key Return; sleep 1; gone $setup_pid' || fail "the installer did not end after its message"
+      rc=$(exit_code_of "$setup_pid")
+      [ "$rc" = "$code" ] || fail "the install with $held held ended with $rc, not $code"
+    else
+      fail "the installer showed no window"
+    fi
+  fi
+  kill "$hold_pid" 2>/dev/null
+  wait "$hold_pid" 2>/dev/null || true
+done
+
 uninstall_silently
 [ ! -e "$scr" ] || fail "the third uninstall left ravelmoor.scr"
 

@@ -232,6 +232,42 @@ else
   xdotool key Escape; sleep 1; xdotool key Escape
 fi
 
+echo "--- the ... button with a stored folder too long for the open dialog: it opens in the nearest one above that fits"
+# Wine lets a folder's name run past MAX_PATH, where its open dialog crashes;
+# the dialog is given folders of at most MAX_PATH - 12 characters.
+long_folder='C:\music\'
+fitting=$long_folder
+for level in $(seq 100 130); do
+  long_folder+="level-$level\\"
+  [ "${#long_folder}" -gt 248 ] || fitting=$long_folder
+done
+windows_to_unix() { local p=${1#C:\\}; echo "$WINEPREFIX/drive_c/${p//\\//}"; }
+mkdir -p "$(windows_to_unix "$long_folder")"
+: >"$(windows_to_unix "$fitting")tune.mid"
+write_ini "[MUSIC]" "PATH=$long_folder"
+start_setup /c
+# shellcheck disable=SC2046
+xdotool mousemove $(dialog_rect --screen 1024x768 --centre setup selectMusicButton) click 1
+if wait_until 30 has_open_dialog; then
+  sleep 1  # for the picture: the dialog lists the folder after it shows
+  screenshot "$work/open-dialog-long.png"
+  keep "$work/open-dialog-long.png" win-open-dialog-long-folder.png
+  # A name without a folder is taken in the folder the dialog shows.
+  xdotool mousemove 512 384
+  xdotool type 'tune'
+  xdotool key Return
+  wait_until 30 eval '[ "$(program_windows)" = 1 ]' || fail "the open dialog over a long folder did not close"
+  wait_until 10 ini_has "PATH=$fitting" ||
+    fail "the open dialog did not start in the ${#fitting}-character folder above the ${#long_folder}-character one: PATH=$(ini_value PATH)"
+  # shellcheck disable=SC2086
+  xdotool mousemove $over_dialog
+  close_setup_with Escape
+else
+  alive "$SETUP_PID" || fail "the set-up dialog ended when its picker was to open in a ${#long_folder}-character folder: $(cat "$work/setup.log")"
+  fail "the ... button with a ${#long_folder}-character start folder opened no file dialog"
+  xdotool key Escape; sleep 1; xdotool key Escape
+fi
+
 echo "--- a refused write at OK: an error box, and the dialog stays open"
 write_ini "[GRAPHICS]" "SPEED=6"
 start_setup /c

@@ -1,7 +1,5 @@
 #include "platform/qt/x11_shm_presenter.h"
 
-#include <sys/ipc.h>
-#include <sys/shm.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
@@ -9,6 +7,8 @@
 #include <QWindow>
 #include <algorithm>
 #include <cstdlib>
+
+#include "platform/qt/x11_shm_segment.h"
 
 namespace ravelmoor::qt {
 namespace {
@@ -53,15 +53,15 @@ bool HoldsSurfacePixels(xcb_connection_t* connection, xcb_window_t window) {
 
 }  // namespace
 
+// The connection the frames go over and the memory attached on it; the
+// memory is let go of before the connection closes.
 struct X11ShmPresenter::Segment {
     xcb_connection_t* connection = nullptr;
     bool ownConnection = false;
-    xcb_shm_seg_t id = 0;
-    void* memory = nullptr;
+    std::unique_ptr<X11ShmSegment> shared;
 
     ~Segment() {
-        if (id) xcb_shm_detach(connection, id);
-        if (memory) shmdt(memory);
+        shared.reset();
         if (ownConnection) {
             xcb_disconnect(connection);
         } else if (connection) {
@@ -98,29 +98,13 @@ std::unique_ptr<X11ShmPresenter> X11ShmPresenter::ForWindow(QWindow& window, int
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
     if (!shm || !shm->present) return nullptr;
 
-    const std::size_t bytes = static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
-    const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-    if (shmId < 0) return nullptr;
-    void* memory = shmat(shmId, nullptr, 0);
-    if (memory == reinterpret_cast<void*>(-1)) {
-        shmctl(shmId, IPC_RMID, nullptr);
-        return nullptr;
-    }
-    segment->memory = memory;
-    // A server on another machine, or in another IPC namespace, cannot
-    // attach the memory: it says so here, once, and the show presents the
-    // ordinary way.
-    const xcb_shm_seg_t segmentId = xcb_generate_id(connection);
-    xcb_generic_error_t* error = xcb_request_check(
-        connection, xcb_shm_attach_checked(connection, segmentId, static_cast<std::uint32_t>(shmId), 0));
-    // Marked for removal now that both sides hold it, so it goes with the
-    // program however the program ends.
-    shmctl(shmId, IPC_RMID, nullptr);
-    if (error) {
-        std::free(error);
-        return nullptr;
-    }
-    segment->id = segmentId;
+    const std::size_t bytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
+    // A server on another machine, or in another IPC namespace without
+    // descriptors, cannot attach the memory: it says so here, once, and the
+    // show presents the ordinary way.
+    segment->shared = X11ShmSegment::Attach(connection, bytes);
+    if (!segment->shared) return nullptr;
     return std::unique_ptr<X11ShmPresenter>(
         new X11ShmPresenter(connection, id, std::move(segment), width, height));
 }
@@ -138,7 +122,7 @@ X11ShmPresenter::X11ShmPresenter(void* connection, std::uint32_t window,
     xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
 }
 
-Pixel* X11ShmPresenter::Pixels() const { return static_cast<Pixel*>(segment_->memory); }
+Pixel* X11ShmPresenter::Pixels() const { return static_cast<Pixel*>(segment_->shared->Memory()); }
 
 X11ShmPresenter::~X11ShmPresenter() {
     // The server may still be reading: the segment goes only after it has.
@@ -174,7 +158,7 @@ void X11ShmPresenter::Present(const std::vector<PixelRect>& rects) {
                           static_cast<std::uint16_t>(top), static_cast<std::uint16_t>(right - left),
                           static_cast<std::uint16_t>(bottom - top), static_cast<std::int16_t>(left),
                           static_cast<std::int16_t>(top), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                          segment_->id, 0);
+                          segment_->shared->Id(), 0);
         sent = true;
     }
     if (!sent) return;

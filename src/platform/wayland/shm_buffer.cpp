@@ -1,6 +1,5 @@
 #include "platform/wayland/shm_buffer.h"
 
-#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -9,30 +8,16 @@
 #include <cstdint>
 #include <cstring>
 
+#include "platform/posix/memory_file.h"
+
 namespace ravelmoor::wayland {
-namespace {
-
-// A file in memory only, gone with its last user.
-int MemoryFile(std::size_t bytes) {
-    const int fd = memfd_create("ravelmoor-frame", MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0) return -1;
-    if (ftruncate(fd, static_cast<off_t>(bytes)) != 0) {
-        close(fd);
-        return -1;
-    }
-    // The compositor maps it too: it must never shrink under it.
-    fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_SEAL);
-    return fd;
-}
-
-}  // namespace
 
 std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, int width, int height, Content content) {
     if (width <= 0 || height <= 0) return nullptr;
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     const std::size_t bytes = stride * static_cast<std::size_t>(height);
     if (bytes > static_cast<std::size_t>(INT32_MAX)) return nullptr;  // wl_shm counts in int32
-    const int fd = MemoryFile(bytes);
+    const int fd = posix::MakeMemoryFile(bytes);
     if (fd < 0) return nullptr;
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
     if (memory == MAP_FAILED) {

@@ -213,7 +213,7 @@ void SetupDialog::Show() {
 }
 
 std::optional<std::string> SetupDialog::RunOpenDialog(const std::string& initialFolder) {
-    const std::wstring folder = WideFromUtf8(initialFolder);
+    const std::wstring folder = OpenDialogStartFolder(initialFolder);
     OPENFILENAMEW open{};
     open.lStructSize = sizeof open;
     open.hwndOwner = window_;
