@@ -118,7 +118,9 @@ std::unique_ptr<QApplication> StartQt(const char* programName, const std::string
 
 void ShowLastResortError(const char* message, bool canShowBox) {
     std::fprintf(stderr, "ravelmoor: %s\n", message);
-    if (!canShowBox) return;
+    // A run that a host or the session's end is stopping has nobody to read
+    // a box, and a box would keep it from ending: stderr says it all.
+    if (!canShowBox || posix::QuitSignalCaught()) return;
     std::unique_ptr<QApplication> own;
     if (!QApplication::instance()) {
         const DisplayChoice display = ChooseDialogDisplay();
@@ -233,7 +235,7 @@ int Run(int argc, char** argv) {
         };
         RunProgram(settings, platform);
         windows.Destroy();
-    } catch (const SettingsWriteInterrupted&) {
+    } catch (const SettingsWriteInterrupted& interrupted) {
         // A quit signal ended a settings write that waited for another
         // writer: the run ends as that signal ends any run, with code 0 and
         // no box. Every write on this way out is made if the lock is free
@@ -243,6 +245,7 @@ int Run(int argc, char** argv) {
             windows.Destroy();
         } catch (...) {
         }
+        std::fprintf(stderr, "ravelmoor: %s\n", interrupted.what());
         return 0;
     } catch (const std::exception& error) {
         // The black covers and the hidden pointer would hide the box.
