@@ -62,10 +62,15 @@ constexpr const char* kHelpAfterHostOptions =
     "Without --music or --no-music a copy plays the music as the set-up dialog\n"
     "chose it (PLAY and FILE). Of the copies on one display (one per monitor, a\n"
     "preview) only one plays it. The show fills the window and follows its size,\n"
-    "takes no input and leaves the settings file as it is. An unusable window or\n"
-    "a misspelt option (--root=1, -windowid) ends it with code 2.\n"
+    "takes no input and leaves the settings file as it is. An unusable window, a\n"
+    "window on another screen than DISPLAY's, a misspelt option (--root=1,\n"
+    "-windowid) or --speed, --music or --no-music without -root or -window-id\n"
+    "ends it with code 2.\n"
     "\n"
     "SIGTERM, SIGINT, SIGHUP and SIGQUIT end any run as closing its window does.\n"
+    "It runs on X11 or Wayland: QT_QPA_PLATFORM may name xcb, wayland or a list\n"
+    "of them (wayland;xcb), and any other of Qt's platforms is refused (vnc would\n"
+    "serve the screen to the network). A host's window is always X11.\n"
     "Settings: $XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI (default ~/.config/ravelmoor/).\n";
 
 // The windows the entry creates. They outlive the message loop, as the
