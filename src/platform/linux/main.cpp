@@ -240,7 +240,7 @@ int Run(int argc, char** argv) {
         };
         RunProgram(settings, platform);
         windows.Destroy();
-    } catch (const SettingsWriteInterrupted& interrupted) {
+    } catch (const SettingsWriteInterrupted&) {
         // A quit signal ended a settings write that waited for another
         // writer: the run ends as that signal ends any run, with code 0 and
         // no box. Every write on this way out is made if the lock is free
@@ -250,7 +250,6 @@ int Run(int argc, char** argv) {
             windows.Destroy();
         } catch (...) {
         }
-        std::fprintf(stderr, "ravelmoor: %s\n", interrupted.what());
         return 0;
     } catch (const std::exception& error) {
         // The black covers and the hidden pointer would hide the box.
