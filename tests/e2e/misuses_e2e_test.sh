@@ -5,6 +5,7 @@
 #   a host window on another screen of the display than DISPLAY's: code 2
 #   a host window's options without a host window: code 2
 #   a display name of 5,000 characters: a line of its start, not all of it
+#   Qt's own options on the command line (-platform vnc): not Qt's to take
 #   misuses_e2e_test.sh RAVELMOOR RENDER TEST_HOST_WINDOW
 source "$(dirname "$0")/../lib/prelude.sh"
 saver=$1
@@ -104,5 +105,21 @@ for switch in /s /c --root; do
     fail "$switch with a long DISPLAY: the line does not name it: $(head -c 300 "$work/line")"
 done
 [ "$(running_flag)" = 0 ] || fail "the long DISPLAY left IS_RUNNING=$(running_flag)"
+
+echo "--- Qt's own options on the command line are not Qt's to take"
+# -platform vnc would serve the screen to the network: the show runs on X
+# as if it were not there, and nothing listens.
+strace -f -qq -e trace=listen -o "$work/calls" "$saver" /s -platform vnc >"$work/qt-options.log" 2>&1 &
+traced=$!
+pids+=("$traced")
+if wait_until 20 title_matches; then
+  kill -TERM "$(pgrep -P "$traced")"
+else
+  fail "/s -platform vnc did not show the show on X: $(cat "$work/qt-options.log")"
+  kill -TERM "$traced"
+fi
+wait_until 20 gone "$traced" || fail "/s -platform vnc did not end on SIGTERM"
+! grep -q 'listen(' "$work/calls" || fail "/s -platform vnc listened: $(grep 'listen(' "$work/calls")"
+[ "$(running_flag)" = 0 ] || fail "/s -platform vnc left IS_RUNNING=$(running_flag)"
 
 finish_checks misuse
