@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts that are given something not quite right: each runs as a user
 # would want, or ends at once with one short line and its code.
-#   a WAYLAND_DISPLAY whose compositor is gone, beside an X server: the show on X
+#   a WAYLAND_DISPLAY whose compositor is gone, beside an X server: the show
+#   on X, also where QT_QPA_PLATFORM lists wayland before xcb
 #   a host window on another screen of the display than DISPLAY's: code 2
 #   a host window's options without a host window: code 2
 #   a display name of 5,000 characters: a line of its start, not all of it
@@ -31,24 +32,30 @@ start_xvfb 1024x768 -screen 1 640x480x24
 xdotool mousemove 500 400
 title_reference
 
-echo "--- a compositor that is gone, beside an X server that answers"
-mkdir -p "$XDG_RUNTIME_DIR"
-WAYLAND_DISPLAY=wayland-ravelmoor-gone "$saver" /s >"$work/stale.log" 2>&1 &
-pid=$!
-pids+=("$pid")
-settle_after_start
-if wait_until 20 title_matches; then
-  keep "$work/shot.png" show-beside-a-gone-compositor.png
-  [ "$(running_flag)" = 1 ] || fail "IS_RUNNING is not 1 while the show runs on X"
-  xdotool key Escape
-  wait_until 10 gone "$pid" || fail "a key did not end the show on X"
-  rc=$(exit_code_of "$pid")
-  [ "$rc" = 0 ] || fail "the show on X ended with $rc: $(cat "$work/stale.log")"
-  [ "$(running_flag)" = 0 ] || fail "IS_RUNNING is not 0 after the show on X"
-else
-  fail "a stale WAYLAND_DISPLAY kept the show off the X server: $(cat "$work/stale.log")"
-  title_differences
-fi
+# The session's variables as a user may have them left | in the evidence
+for variables in "WAYLAND_DISPLAY=wayland-ravelmoor-gone|gone-compositor" \
+  "WAYLAND_DISPLAY=wayland-ravelmoor-gone QT_QPA_PLATFORM=wayland;xcb|wayland-then-xcb"; do
+  IFS='|' read -r settings name <<<"$variables"
+  echo "--- a compositor that is gone, beside an X server that answers: $settings"
+  read -ra assignments <<<"$settings"
+  env "${assignments[@]}" "$saver" /s >"$work/$name.log" 2>&1 &
+  pid=$!
+  pids+=("$pid")
+  settle_after_start
+  if wait_until 20 title_matches; then
+    keep "$work/shot.png" "show-$name.png"
+    [ "$(running_flag)" = 1 ] || fail "$settings: IS_RUNNING is not 1 while the show runs on X"
+    xdotool key Escape
+    wait_until 10 gone "$pid" || fail "$settings: a key did not end the show on X"
+    rc=$(exit_code_of "$pid")
+    [ "$rc" = 0 ] || fail "$settings: the show on X ended with $rc: $(cat "$work/$name.log")"
+    [ "$(running_flag)" = 0 ] || fail "$settings: IS_RUNNING is not 0 after the show on X"
+  else
+    fail "$settings kept the show off the X server: $(cat "$work/$name.log")"
+    title_differences
+    kill "$pid" 2>/dev/null || true
+  fi
+done
 
 echo "--- a host's window on another screen of the display"
 DISPLAY=$DISPLAY.1 "$host_window" 640x480+0+0 >"$work/other-screen" &

@@ -25,12 +25,6 @@ std::string_view Env(const char* name) {
     return value ? std::string_view(value) : std::string_view();
 }
 
-}  // namespace
-
-bool InWaylandSession() { return !Env("WAYLAND_DISPLAY").empty(); }
-
-namespace {
-
 // An X server that is busy accepting other clients can refuse a connection
 // for a moment, so it is asked a few times over a second.
 bool XServerAnswers() {
@@ -59,7 +53,7 @@ bool QtHasWaylandPlatform() {
     return std::filesystem::exists(plugins / "platforms" / "libqwayland-generic.so", ignored);
 }
 
-// The names are quoted whole nowhere: a display name can be of any length.
+// A display's name is quoted and cut short: it can be of any length.
 std::string CannotOpenX() {
     if (Env("DISPLAY").empty()) {
         return InWaylandSession() ? "no X display found (DISPLAY is unset)"
@@ -129,6 +123,8 @@ std::string Joined(const std::vector<std::string>& errors) {
 }
 
 }  // namespace
+
+bool InWaylandSession() { return !Env("WAYLAND_DISPLAY").empty(); }
 
 DisplayChoice ChooseShowDisplay() {
     const std::vector<std::string_view> entries = Entries(Env("QT_QPA_PLATFORM"));

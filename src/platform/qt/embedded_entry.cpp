@@ -49,9 +49,9 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
     try {
         // A window id is an X11 one, whatever the session would choose. Qt
         // makes no window here; it gives the screen's refresh rate and
-        // density, the fonts and the event loop.
-        // The server may refuse Qt's connection although it took the
-        // window's: one line and code 1 then, as for any other error.
+        // density, the fonts and the event loop. The server may refuse Qt's
+        // connection although it took the window's: one line and code 1
+        // then, as for any other error.
         qputenv("QT_QPA_PLATFORM", "xcb");
         std::optional<QtStartMessages> starting(std::in_place, "xcb");
         QGuiApplication app(argc, argv);
