@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Usage: bench/first_frame.sh [--sizes WxH[,WxH...]] [--runs N]
 #                             [--host-window HELPER | --wayland] [--cold-screen]
-#                             BINARY|SCR [BINARY|SCR...]
+#                             [--music FILE] BINARY|SCR [BINARY|SCR...]
 #
 # How long the show takes to light the screen: from the exec of
 # `BINARY /s` to the first lit pixel of the castle background (the middle
@@ -26,6 +26,9 @@
 #                  copies wait for the compositor's next frame: good to a
 #                  frame (17 ms); the flag and window columns stay -1
 #   --cold-screen  leave Xvfb's screen memory as Xvfb starts it (below)
+#   --music        play FILE behind the show (PLAY=1), through SDL's dummy
+#                  sound device unless SDL_AUDIODRIVER says otherwise; Linux
+#                  builds only
 #
 # A SCR (a name ending in .scr, build-win/ravelmoor.scr) is the Windows
 # build, run as `wine SCR /s` in a Wine prefix of its own, made on the first
@@ -55,6 +58,7 @@ runs=7
 host_window=
 cold=
 wayland=
+music=
 binaries=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -64,11 +68,13 @@ while [ $# -gt 0 ]; do
     --host-window) host_window=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     --cold-screen) cold=1; shift ;;
     --wayland) wayland=1; shift ;;
+    --music) music=$(cd "$(dirname "$2")" && pwd)/$(basename "$2"); shift 2 ;;
     -*) usage >&2; exit 2 ;;
     *) binaries+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"); shift ;;
   esac
 done
 [ ${#binaries[@]} -gt 0 ] || { usage >&2; exit 2; }
+[ -z "$music" ] || export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 IFS=', ' read -r -a size_list <<<"$sizes"
 
 begin_wayland_checks  # $work, cleaned up with Xvfb and sway on exit
@@ -112,7 +118,7 @@ fi
 declare -A results
 echo "first_frame: $(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(nproc) cores, load:$(uptime | sed 's/.*load average://')"
 for i in "${!binaries[@]}"; do echo "  #$((i + 1)) ${binaries[$i]}"; done
-echo "  ${wayland:+on headless sway, }${host_window:+inside a host window, }${cold:+cold screen, }ms after exec: flag written / window mapped / first lit pixel"
+echo "  ${wayland:+on headless sway, }${host_window:+inside a host window, }${cold:+cold screen, }${music:+music $music, }ms after exec: flag written / window mapped / first lit pixel"
 for size in "${size_list[@]}"; do
   width=${size%x*}
   for run in $(seq "$runs"); do
@@ -132,6 +138,7 @@ for size in "${size_list[@]}"; do
           ;;
       esac
       printf '[COMMON]\nIS_RUNNING=0\n[GRAPHICS]\nSPEED=10\n' >"$ini"
+      [ -z "$music" ] || printf '[MUSIC]\nPLAY=1\nFILE=%s\n' "$music" >>"$ini"
       watch=()
       if [ -n "$host_window" ]; then
         rm -f "$work/host"

@@ -1,6 +1,6 @@
 # Where each file goes on a Linux system, and the Debian package made of
-# them: what XScreenSaver, mate-screensaver, xfce4-screensaver and the
-# desktop's menus look for, each at the path that host reads.
+# them: what XScreenSaver, mate-screensaver, xsecurelock and the desktop's
+# menus look for, each at the path that host reads.
 include(GNUInstallDirs)
 
 # The maintainer is whoever answers the About dialog's e-mail link; the
@@ -18,14 +18,21 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 # own binaries.
 target_link_options(ravelmoor PRIVATE LINKER:-z,relro LINKER:-z,now)
 install(TARGETS ravelmoor RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The idle copy that `ravelmoor --idle` hands over to, with no toolkit in
+# it, where the program finds it from its own folder.
+target_link_options(ravelmoor-idle PRIVATE LINKER:-z,relro LINKER:-z,now)
+install(TARGETS ravelmoor-idle RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/ravelmoor)
 # A stripped install (the package's) also drops the compiler's version
 # notes, as Debian's dh_strip does.
 if(CMAKE_OBJCOPY)
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
-                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/ravelmoor\"
-                      COMMAND_ERROR_IS_FATAL ANY)
+      foreach(program ${CMAKE_INSTALL_BINDIR}/ravelmoor
+                      ${CMAKE_INSTALL_LIBEXECDIR}/ravelmoor/ravelmoor-idle)
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
     endif()")
 endif()
 
@@ -44,8 +51,15 @@ install(FILES ${packaging_source}/ravelmoor.xml
 install(PROGRAMS ${packaging_source}/saver_ravelmoor
         DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/xsecurelock)
 
-# mate-screensaver and xfce4-screensaver list the savers of this folder;
-# the menu entry opens the set-up dialog.
+# Turning the idle copy on, per user: a user unit for the desktops whose
+# session is systemd's (GNOME, KDE Plasma), an autostart entry to copy for
+# the others. Neither starts anything until a user asks for it, so the
+# entry is not in /etc/xdg/autostart.
+install(FILES ${packaging_source}/ravelmoor-idle@.service DESTINATION lib/systemd/user)
+install(FILES ${packaging_source}/ravelmoor-idle.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/ravelmoor)
+
+# mate-screensaver lists the savers of this folder; the menu entry opens
+# the set-up dialog.
 install(FILES ${packaging_source}/ravelmoor-screensaver.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications/screensavers RENAME ravelmoor.desktop)
 install(FILES ${packaging_source}/ravelmoor.desktop
@@ -96,9 +110,10 @@ scenes fade in at random places, cross-fade to a second picture and fade
 out, each with a quotation from Bram Stoker's Dracula that glows from black
 to gold beside it. MIDI or WAV music can loop behind the show.
 .
-It runs full screen on its own (on Wayland, started by an idle daemon such
-as swayidle) and inside the window of XScreenSaver, mate-screensaver,
-xfce4-screensaver and xsecurelock, one copy per monitor. Its set-up dialog
+It runs full screen on its own, and "ravelmoor --idle" starts it whenever
+the session has been idle, on GNOME, KDE Plasma, the wlroots compositors
+and X11 sessions alike; it also runs inside the window of XScreenSaver,
+mate-screensaver and xsecurelock, one copy per monitor. Its set-up dialog
 is in the desktop's settings menu.]=])
 # The libraries come from the binary itself; the sound font is opened by
 # path only when MIDI music plays, and the caption font is found by name.
@@ -110,7 +125,7 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "timgm6mb-soundfont, fonts-liberation")
 # qt6-wayland: the set-up dialog on a Wayland session without Xwayland;
 # swayidle: what starts the show on idle on the wlroots compositors.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS
-    "xscreensaver | mate-screensaver | xfce4-screensaver | xsecurelock | swayidle, qt6-wayland")
+    "xscreensaver | mate-screensaver | xsecurelock | swayidle, qt6-wayland")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 
 include(CPack)

@@ -14,6 +14,8 @@ run_packages=(
   qt6-base-dev libxcb1-dev libxcb-shm0-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libwebp-dev
   # the full-screen show on Wayland: the client library and the protocols
   libwayland-dev wayland-protocols
+  # the idle copy: the session bus (sd-bus) and the X server's idle counter
+  libsystemd-dev libxcb-sync-dev
   # the caption's and dialogs' fonts, and the sound font MIDI music plays with
   fonts-liberation fonts-dejavu-core timgm6mb-soundfont
   # scripts/run asks whether the X display answers
@@ -28,6 +30,12 @@ test_packages=(
   # idle daemon, screenshots and a virtual keyboard
   xvfb xauth xdotool imagemagick x11-xserver-utils
   sway swayidle grim wtype wayland-utils
+  # the same on headless GNOME Shell (with Xwayland for the set-up dialog,
+  # and Qt's Wayland platform, which it must not take there) and KWin, each
+  # on private D-Bus buses, with weston-terminal as another window and
+  # KWin's fake-input protocol
+  gnome-shell mutter xwayland qt6-wayland kwin-wayland plasma-wayland-protocols weston
+  libglib2.0-bin
   # the Windows build: mingw-w64 with the posix thread model, Wine to test it
   g++-mingw-w64-x86-64-posix wine wine64 fonts-wine
   # the Windows installer (CPack's NSIS generator) and reading icons out of the .scr

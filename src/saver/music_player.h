@@ -18,7 +18,9 @@ public:
 
     // Closes what was open, then opens the file and returns once that has
     // finished. Throws MusicError when the file cannot be played; nothing is
-    // open then.
+    // open then. A back end may return sooner and finish in the background
+    // (its sound device may take long to answer): until then its music is
+    // not stopped, and when it turns out not to play, OpenFailed says so.
     virtual void Open(const std::string& fileName) = 0;
 
     // Starts playback and returns at once; music that has played to its end
@@ -30,6 +32,11 @@ public:
     // Whether open music is standing still: played to its end, or never
     // started. False when nothing is open.
     virtual bool Stopped() noexcept = 0;
+
+    // Whether an open finished in the background has failed: nothing is
+    // open then, as after an Open that threw. Never so for a back end that
+    // finishes every open before Open returns.
+    virtual bool OpenFailed() noexcept { return false; }
 
     // Ends playback and releases the file; nothing is open afterwards.
     virtual void Close() noexcept = 0;

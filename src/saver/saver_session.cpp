@@ -17,8 +17,7 @@ ShowSpeed SpeedFrom(const SettingsFile& settings, const SessionChoices& choices)
 }  // namespace
 
 SaverSession::SaverSession(SettingsFile& settings, ShowContent& content, MusicPlayer* music,
-                           PlacementRandom& random, ScreenGeometry geometry,
-                           SessionChoices choices)
+                           PlacementRandom& random, ScreenGeometry geometry, SessionChoices choices)
     : settings_(settings),
       choices_(choices),
       music_(music),
@@ -41,7 +40,8 @@ SaverSession::~SaverSession() {
 //  - Music found stopped again without having been seen playing since it
 //    was started did not play at all (a file the back end opened but cannot
 //    decode): it is closed and not tried again, so a broken file is not
-//    read again on every frame.
+//    read again on every frame. So is music whose open failed after it had
+//    begun (a back end that opens in the background).
 void SaverSession::StartMusic() {
     using namespace settings_names;
     if (!music_) return;
@@ -61,6 +61,11 @@ void SaverSession::StartMusic() {
 
 void SaverSession::CheckMusic() {
     if (!music_ || musicFile_.empty()) return;
+    if (music_->OpenFailed()) {
+        music_->Close();
+        musicFile_.clear();
+        return;
+    }
     if (!music_->Stopped()) {
         musicPlaying_ = true;
         return;

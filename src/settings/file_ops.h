@@ -119,6 +119,21 @@ FileReadOutcome ReadSmallRegularFile(const std::filesystem::path& path, std::siz
 // nobody can send this user's writes into a file of their choosing.
 std::filesystem::path FollowLinks(const std::filesystem::path& path);
 
+// Who may change what a folder holds.
+enum class FolderTrust {
+    kUsersOwn,      // the user alone (or root, who may anyway); also a folder not there yet
+    kOtherUsers,    // it belongs to another user
+    kOpenToOthers,  // it is the user's, but others may add, remove or rename names in it
+};
+
+// Whether the folder (links followed) is this user's to keep settings in.
+// With `tighten`, a folder of the user's that others may read or enter but
+// not change is made the user's alone first (mode 0700 on POSIX): the one
+// the program keeps its settings in, as an older version or a loose umask
+// left it, where another user could otherwise hold its lock. Windows folders
+// under %APPDATA% are the user's by their rights, and always count so.
+FolderTrust CheckFolderTrust(const std::filesystem::path& folder, bool tighten);
+
 // True for an existing file that must not be replaced: nobody may write it
 // (the read-only attribute on Windows), or this user may not.
 bool IsWriteProtected(const std::filesystem::path& path);

@@ -39,8 +39,24 @@ std::string_view ReasonNotUsable(FileReadOutcome outcome) {
 // when the path is not to be trusted.
 struct SettingsTarget {
     std::filesystem::path file;
-    std::string_view refusal;
+    std::string refusal;
 };
+
+// Why `folder` may not hold the settings; empty when it may. The settings
+// folder is the user's alone: another user's could have its file swapped,
+// or its lock held, by that user, and nothing in one that others may write
+// can be trusted to be what the user left there.
+std::string FolderRefusal(const std::filesystem::path& folder, std::string_view lead,
+                          bool tighten) {
+    switch (CheckFolderTrust(folder, tighten)) {
+        case FolderTrust::kUsersOwn: return {};
+        case FolderTrust::kOtherUsers:
+            return std::string(lead) + folder.string() + ", a folder that belongs to another user";
+        case FolderTrust::kOpenToOthers:
+            return std::string(lead) + folder.string() + ", a folder other users can write";
+    }
+    return {};
+}
 
 SettingsTarget TargetOf(const std::filesystem::path& path) {
     // A relative path puts the file wherever the program happens to start,
@@ -55,6 +71,21 @@ SettingsTarget TargetOf(const std::filesystem::path& path) {
         return {{},
                 "it leads through a link that another user owns or that lies in a folder "
                 "other users can write"};
+    }
+    // The program's own folder is made the user's alone where others could
+    // only look into it; the folder a link of the user's leads to is the
+    // user's to open or not.
+    const std::filesystem::path folder = path.parent_path();
+    if (std::string refusal = FolderRefusal(folder, "it lies in ", /*tighten=*/true);
+        !refusal.empty()) {
+        return {{}, std::move(refusal)};
+    }
+    if (file.parent_path() != folder) {
+        if (std::string refusal =
+                FolderRefusal(file.parent_path(), "the file it leads to lies in ", false);
+            !refusal.empty()) {
+            return {{}, std::move(refusal)};
+        }
     }
     return {std::move(file), {}};
 }

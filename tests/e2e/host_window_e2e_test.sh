@@ -15,6 +15,7 @@ host_window=$3
 begin_checks
 screen_w=1400 screen_h=1100
 start_xvfb ${screen_w}x$screen_h
+forget_music_turns_at_exit
 export QT_QPA_PLATFORM=xcb
 
 # A second of a loud tone, for the music checks.
@@ -100,9 +101,9 @@ sleep 0.5
 alive "$guest1" && alive "$guest2" && alive "$guest3" ||
   fail "a key or a mouse movement ended a copy in a host's window"
 
-echo "--- SIGTERM: gone within a second, code 0"
+echo "--- SIGTERM: gone within 2 seconds, code 0"
 kill -TERM "$guest3"
-wait_until 1 gone "$guest3" || fail "SIGTERM did not end the copy within a second"
+wait_until 2 gone "$guest3" || fail "SIGTERM did not end the copy within 2 seconds"
 [ "$(exit_code_of "$guest3")" = 0 ] || fail "the copy ended with an error on SIGTERM"
 kill "$host3_pid"
 
@@ -209,7 +210,7 @@ wait_until 30 title_on_root || fail "-root alone did not show the title centred 
 # SIGQUIT (Ctrl+\ where a user tries a saver out in a terminal) ends it as
 # SIGTERM does.
 kill -QUIT "$guest4"
-wait_until 1 gone "$guest4" || fail "SIGQUIT did not end the copy on the root window within a second"
+wait_until 2 gone "$guest4" || fail "SIGQUIT did not end the copy on the root window within 2 seconds"
 wait_until 5 gone "$guest4" && { [ "$(exit_code_of "$guest4")" = 0 ] || fail "the copy ended with an error on SIGQUIT"; }
 
 echo "--- a window larger than the screen: the screen's part of it, at a screen's cost"

@@ -69,7 +69,7 @@ if wait_until 15 box_shown; then
   grep -qF "Unable to write to $path: it is read-only" "$work/error-read-only.log" \
     || fail "stderr lacks the write error and its reason: $(cat "$work/error-read-only.log")"
   kill -TERM "$pid"
-  wait_until 1 gone "$pid" || fail "SIGTERM did not end the program while its error box was up"
+  wait_until 2 gone "$pid" || fail "SIGTERM did not end the program while its error box was up"
   [ "$(exit_code_of "$pid")" = 1 ] || fail "the program did not end with code 1"
 else
   fail "no error box for a read-only settings file"

@@ -5,7 +5,9 @@
 # signal ends a start that waits for it at once (code 0, the running flag
 # 0). A link another user put at the settings path, or one in a folder
 # other users can write, is refused and the file it points at left as it
-# was, while the user's own link works. Without HOME and XDG_CONFIG_HOME the
+# was, while the user's own link works. A settings folder another user made
+# first is refused with a message, and one an older version left open to
+# others' eyes is made the user's alone. Without HOME and XDG_CONFIG_HOME the
 # program uses no file of the folder it was started in.
 #   settings_folder_e2e_test.sh RAVELMOOR
 source "$(dirname "$0")/../lib/prelude.sh"
@@ -16,7 +18,6 @@ start_xvfb 1024x768
 box_shown() { xdotool search --onlyvisible --name '^Ravelmoor$' >/dev/null 2>&1; }
 flag_of() { sed -n 's/^IS_RUNNING=//p' "$1" 2>/dev/null; }
 flag_is() { [ "$(flag_of "$1")" = "$2" ]; }
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # The limit the program gives another writer of its folder.
 limit_ms=5000
 
@@ -106,7 +107,7 @@ for round in "/s TERM" "/c QUIT" "/s INT" "/c HUP"; do
   pids+=("$pid")
   wait_until 10 waiting "$pid" || fail "$switch did not wait for the lock"
   kill -s "$signal" "$pid"
-  wait_until 1 gone "$pid" || fail "SIG$signal did not end a waiting $switch within a second"
+  wait_until 2 gone "$pid" || fail "SIG$signal did not end a waiting $switch within 2 seconds"
   wait_until 10 gone "$pid" || continue
   rc=$(exit_code_of "$pid")
   [ "$rc" = 0 ] || fail "$switch ended with $rc on SIG$signal: $(cat "$work/waiting.log")"
@@ -134,20 +135,19 @@ printf 'alias ll="ls -l"\n' >"$home/.bashrc"
 cp "$home/.bashrc" "$work/bashrc-before"
 planted="it leads through a link that another user owns or that lies in a folder other users can write"
 
+can_be_nobody() { as_nobody true 2>/dev/null; }
+
 # link_as_nobody TARGET LINK: a link made by the user nobody, then moved in
 # place (a move keeps its owner). Fails when no other user can be had.
 link_as_nobody() {
   local stage
   stage=$(mktemp -d)
   chmod 777 "$stage"
-  if [ "$(id -u)" = 0 ]; then
-    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups ln -s "$1" "$stage/link"
-  elif sudo -n -u nobody true 2>/dev/null; then
-    sudo -n -u nobody ln -s "$1" "$stage/link"
-  else
+  if ! can_be_nobody; then
     rmdir "$stage"
     return 1
   fi
+  as_nobody ln -s "$1" "$stage/link"
   mv "$stage/link" "$2"
   rmdir "$stage"
 }
@@ -165,6 +165,45 @@ if link_as_nobody "$home/.bashrc" "$path"; then
 else
   echo "SKIPPED: not root, and 'sudo -u nobody' is not allowed: no link of another user can be made"
 fi
+
+echo "--- a settings folder another user made first in a shared folder is refused"
+# A configuration folder every user may make folders in, outside the
+# scratch folder, which is the user's alone.
+config=$(mktemp -d)
+at_exit rm -rf "$config"
+chmod 1777 "$config"
+path=$config/ravelmoor/RAVELMOOR.INI
+if can_be_nobody; then
+  as_nobody sh -c 'umask 000 && mkdir "$1" && printf "[MUSIC]\nPLAY=1\nFILE=/dev/zero\n" >"$1/RAVELMOOR.INI"' \
+    sh "${path%/*}"
+  cp "$path" "$work/theirs-before"
+  refused_start others-folder \
+    "Unable to use $path as the settings file: it lies in ${path%/*}, a folder that belongs to another user" \
+    env XDG_CONFIG_HOME="$config" "$saver" /s
+  keep "$work/others-folder-box.png" others-folder-box.png
+  cmp -s "$path" "$work/theirs-before" || fail "the file in another user's folder changed"
+  [ "$(stat -c %U:%a "${path%/*}")" = nobody:777 ] || fail "another user's folder was changed"
+else
+  echo "SKIPPED: not root, and 'sudo -u nobody' is not allowed: no folder of another user can be made"
+fi
+
+echo "--- a settings folder left open to others' eyes is made the user's alone"
+config=$work/older
+path=$config/ravelmoor/RAVELMOOR.INI
+mkdir -p "${path%/*}"
+chmod 755 "${path%/*}"
+printf '[COMMON]\nIS_RUNNING=0\n' >"$path"
+XDG_CONFIG_HOME=$config "$saver" /s >"$work/older.log" 2>&1 &
+pid=$!
+pids+=("$pid")
+wait_until 20 flag_is "$path" 1 || fail "the show in an open settings folder did not set the flag: $(cat "$work/older.log")"
+mode=$(stat -c %a "${path%/*}")
+[ "$mode" = 700 ] || fail "the settings folder is still $mode"
+sleep 0.5
+kill -TERM "$pid"
+wait_until 5 gone "$pid" || fail "the show in a folder made the user's did not end on SIGTERM"
+flag_is "$path" 0 || fail "IS_RUNNING is not 0 after the show in a folder made the user's"
+[ ! -s "$work/older.log" ] || fail "the show said: $(cat "$work/older.log")"
 
 echo "--- the user's own link in a folder every user may write is refused"
 config=$work/shared

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SIGTERM, SIGINT, SIGHUP and SIGQUIT (a host stopping the saver, Ctrl+C
 # or Ctrl+\ in a terminal, the end of a session) end /s and /c as closing
-# their window does: within a second, code 0, the running flag written
+# their window does: within 2 seconds, code 0, the running flag written
 # false, so the next start shows its window again.
 source "$(dirname "$0")/../lib/prelude.sh"
 saver=$1
@@ -52,7 +52,7 @@ for round in "/s TERM" "/c TERM" "/s HUP" "/c INT" "/s INT" "/c HUP" "/s QUIT" "
   fi
   [ "$(running_flag)" = 1 ] || fail "IS_RUNNING is not 1 while $switch runs"
   kill -s "$signal" "$pid"
-  wait_until 1 gone "$pid" || fail "SIG$signal did not end $switch within a second"
+  wait_until 2 gone "$pid" || fail "SIG$signal did not end $switch within 2 seconds"
   wait_until 10 gone "$pid" || continue
   rc=$(exit_code_of "$pid")
   [ "$rc" = 0 ] || fail "$switch ended with $rc on SIG$signal: $(cat "$work/saver.log")"

@@ -129,13 +129,40 @@ alive() { kill -0 "$1" 2>/dev/null; }
 gone() { ! alive "$1"; }
 exit_code_of() { local rc=0; wait "$1" || rc=$?; echo "$rc"; }  # of a background PID that has ended
 
-# wait_until SECONDS COMMAND...: polls the command until it succeeds.
+# as_nobody COMMAND...: runs the command as the user nobody, as another
+# user who shares the machine. Fails when no other user can be had (not
+# root, and sudo does not allow it).
+as_nobody() {
+  if [ "$(id -u)" = 0 ]; then
+    setpriv --reuid=nobody --regid="$(id -g nobody)" --clear-groups "$@"
+  elif sudo -n -u nobody true 2>/dev/null; then
+    sudo -n -u nobody "$@"
+  else
+    return 1
+  fi
+}
+
+# forget_music_turns_at_exit: call after start_xvfb in a test that plays
+# music in host windows. Their copies meet in the user's session folder,
+# /run/user/UID, where the login manager made one, and leave a lock file
+# for the display there; it goes at exit, and nothing else there does.
+forget_music_turns_at_exit() {
+  local folder=/run/user/$(id -u)
+  [ -d "$folder" ] && [ ! -L "$folder" ] || return 0
+  at_exit sh -c 'rm -f "$1"/ravelmoor-music-*-display-"$2".lock' sh "$folder" "${DISPLAY#:}"
+}
+
+# now_ms: the wall clock in milliseconds.
+now_ms() { local t=${EPOCHREALTIME/[.,]/}; echo $((t / 1000)); }
+
+# wait_until SECONDS COMMAND...: polls the command until it succeeds, for
+# the whole time asked (counted from now to the millisecond: $SECONDS
+# counts whole seconds, so a limit of one could have lasted no time).
 wait_until() {
-  local limit=$1
+  local end=$(($(now_ms) + $1 * 1000))
   shift
-  local end=$((SECONDS + limit))
   until "$@"; do
-    [ "$SECONDS" -lt "$end" ] || return 1
+    [ "$(now_ms)" -lt "$end" ] || return 1
     sleep 0.1
   done
 }

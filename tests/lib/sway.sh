@@ -8,6 +8,9 @@
 # "nobody" in a folder of its own. The clients (the saver, grim, wtype)
 # stay this user and reach its socket by its full path.
 
+# shellcheck source=tests/lib/desktop_session.sh
+source "$ravelmoor_lib/desktop_session.sh"
+
 begin_wayland_checks() {
   sway_home=
   SWAY_PID=
@@ -20,14 +23,6 @@ begin_wayland_checks() {
 # A failure's evidence: what the first output shows.
 display_snapshot() {
   [ -n "${SWAY_PID:-}" ] && alive "$SWAY_PID" && timeout 10 grim -c -o HEADLESS-1 "$1" 2>/dev/null
-}
-
-as_compositor_user() {
-  if [ "$(id -u)" = 0 ]; then
-    setpriv --reuid=nobody --regid=nogroup --clear-groups "$@"
-  else
-    "$@"
-  fi
 }
 
 # start_sway WIDTHxHEIGHT: a new sway with one output of that size; sets
@@ -94,9 +89,6 @@ output_names() { swaymsg -t get_outputs -r | grep -o '"name": "[^"]*"' | cut -d'
 # wl_screenshot OUT [OUTPUT]: one output (the first unless named) with the
 # pointer drawn in, as a user would see it.
 wl_screenshot() { grim -c -o "${2:-HEADLESS-1}" "$1" 2>/dev/null; }
-
-# is_black IMAGE: every pixel black.
-is_black() { [ "$(convert "$1" -format '%[fx:maxima]' info:)" = 0 ]; }
 
 # press_key KEY: one key, pressed and released through a virtual keyboard
 # (after a moment, so the compositor has its key map first).

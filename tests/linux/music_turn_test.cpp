@@ -42,6 +42,22 @@ TEST(MusicTurn, OneKeyPerDisplayWhateverItsScreenOrSpelling) {
     }
 }
 
+// Every copy of this user's finds the same lock file for its display,
+// wherever its environment says the runtime folder is, and the name of this
+// machine in it keeps apart the machines that share one home folder.
+TEST(MusicTurn, CopiesMeetInOneFolderOfTheUsersOwn) {
+    const std::filesystem::path settings = "/home/me/.config/ravelmoor/RAVELMOOR.INI";
+    EXPECT_EQ(MusicTurn::FolderFor(settings, "/run/user/1000"), "/run/user/1000");
+    EXPECT_EQ(MusicTurn::FolderFor(settings, std::nullopt), "/home/me/.config/ravelmoor");
+    const std::string machine = MachineKey();
+    EXPECT_FALSE(machine.empty());
+    EXPECT_EQ(machine.find('/'), std::string::npos) << machine;
+    EXPECT_EQ(MusicTurn::LockFileFor("/run/user/1000", ":0.1"),
+              std::filesystem::path("/run/user/1000") /
+                  ("ravelmoor-music-" + machine + "-display-0.lock"));
+    EXPECT_NE(MusicTurn::LockFileFor("/f", ":0"), MusicTurn::LockFileFor("/f", ":1"));
+}
+
 TEST(MusicTurn, OneHolderAtATimeAndTheNextOneOnceItIsReleased) {
     testing::TempFolder dir;
     const auto lock = MusicTurn::LockFileFor(dir.path(), ":0");
@@ -107,17 +123,25 @@ public:
         stopped_ = false;
     }
     bool Stopped() noexcept override { return open_ && stopped_; }
+    bool OpenFailed() noexcept override { return failed_; }
     void Close() noexcept override {
         if (open_) log_.push_back("close");
         open_ = false;
+        failed_ = false;
     }
     void End() { stopped_ = true; }  // played to its end
+    // What an open finished in the background comes to when it fails.
+    void FailInTheBackground() {
+        open_ = false;
+        failed_ = true;
+    }
 
 private:
     std::vector<std::string>& log_;
     bool opens_;
     bool open_ = false;
     bool stopped_ = false;
+    bool failed_ = false;
 };
 
 class DisplayMusicPlayerTest : public ::testing::Test {
@@ -210,6 +234,32 @@ TEST_F(DisplayMusicPlayerTest, AFileThatDoesNotPlayGivesTheTurnBack) {
     auto last = Start();
     last->music->Open("night.mid");
     EXPECT_TRUE(last->music->HoldsTurn());
+}
+
+// The same when the file turns out not to play only after Open returned,
+// in the copy that plays and in one that took the music over.
+TEST_F(DisplayMusicPlayerTest, AFileThatFailsInTheBackgroundGivesTheTurnBack) {
+    auto playing = Start();
+    auto waiting = Start();
+    playing->music->Open("far-away.wav");
+    playing->music->Play();
+    waiting->music->Open("far-away.wav");
+    EXPECT_FALSE(playing->music->OpenFailed());
+    playing->player->FailInTheBackground();
+    EXPECT_FALSE(playing->music->Stopped());
+    EXPECT_TRUE(playing->music->OpenFailed());
+    EXPECT_FALSE(playing->music->HoldsTurn());
+    EXPECT_FALSE(waiting->music->Stopped());  // takes it over
+    EXPECT_TRUE(waiting->music->HoldsTurn());
+    waiting->player->FailInTheBackground();
+    EXPECT_TRUE(waiting->music->OpenFailed());
+    EXPECT_FALSE(waiting->music->HoldsTurn());
+    auto next = Start();
+    next->music->Open("night.mid");
+    EXPECT_TRUE(next->music->HoldsTurn());
+    // A new open starts afresh.
+    playing->music->Open("night.mid");
+    EXPECT_FALSE(playing->music->OpenFailed());
 }
 
 TEST_F(DisplayMusicPlayerTest, LooksForTheTurnNoMoreThanOnceInItsInterval) {

@@ -1,22 +1,23 @@
 // The SDL2_mixer player against SDL's disk audio driver, which writes what
 // would have gone to the sound card into a file we can listen to.
-#include "platform/qt/music_player.h"
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <gtest/gtest.h>
-
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 #include <vector>
 
 #include "../unit/temp_folder.h"
+#include "platform/qt/audio_thread.h"
+#include "platform/qt/music_player.h"
 
 namespace ravelmoor::qt {
 namespace {
@@ -52,16 +53,17 @@ void WriteWav(const std::filesystem::path& path, double seconds) {
 
 // A format-0 MIDI file: one piano note held for about half a second.
 void WriteMidi(const std::filesystem::path& path) {
-    const std::vector<unsigned char> track = {
-        0x00, 0xC0, 0x00,              // program: acoustic grand
-        0x00, 0x90, 0x3C, 0x64,        // note on, middle C
-        0x83, 0x60, 0x80, 0x3C, 0x40,  // 480 ticks later: note off
-        0x00, 0xFF, 0x2F, 0x00};       // end of track
+    const std::vector<unsigned char> track = {0x00, 0xC0, 0x00,        // program: acoustic grand
+                                              0x00, 0x90, 0x3C, 0x64,  // note on, middle C
+                                              0x83, 0x60, 0x80, 0x3C,
+                                              0x40,                     // 480 ticks later: note off
+                                              0x00, 0xFF, 0x2F, 0x00};  // end of track
     std::ofstream out(path, std::ios::binary);
     out.write("MThd\0\0\0\6\0\0\0\1\x01\xE0", 14);
     out << "MTrk";
     for (int shift = 24; shift >= 0; shift -= 8) out.put(static_cast<char>(track.size() >> shift));
-    out.write(reinterpret_cast<const char*>(track.data()), static_cast<std::streamsize>(track.size()));
+    out.write(reinterpret_cast<const char*>(track.data()),
+              static_cast<std::streamsize>(track.size()));
 }
 
 // Peak absolute sample of the disk driver's output (16-bit).
@@ -69,8 +71,22 @@ int Loudness(const std::filesystem::path& raw) {
     std::ifstream in(raw, std::ios::binary);
     int peak = 0;
     std::int16_t sample = 0;
-    while (in.read(reinterpret_cast<char*>(&sample), 2)) peak = std::max(peak, std::abs(int{sample}));
+    while (in.read(reinterpret_cast<char*>(&sample), 2))
+        peak = std::max(peak, std::abs(int{sample}));
     return peak;
+}
+
+// Asks `player` whether it stopped, as the show does once a frame, until
+// `done` holds; false when it did not within the deadline.
+template <typename Done>
+bool PollUntil(SdlMusicPlayer& player, Done done, std::chrono::seconds deadline = 20s) {
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > until) return false;
+        player.Stopped();
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
 }
 
 class SdlMusicPlayerTest : public ::testing::Test {
@@ -78,6 +94,15 @@ protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "disk", 1);
         setenv("SDL_DISKAUDIOFILE", (dir.path() / "out.raw").c_str(), 1);
+    }
+    // The next test changes the environment the audio thread reads: it must
+    // have finished with this one's device first.
+    void TearDown() override {
+        const auto until = std::chrono::steady_clock::now() + 20s;
+        while (!audio_thread::Idle() && std::chrono::steady_clock::now() < until) {
+            std::this_thread::sleep_for(10ms);
+        }
+        ASSERT_TRUE(audio_thread::Idle());
     }
     std::filesystem::path Raw() const { return dir.path() / "out.raw"; }
     testing::TempFolder dir;
@@ -89,13 +114,10 @@ TEST_F(SdlMusicPlayerTest, WavPlaysAndStartsAgainAfterItsEnd) {
     EXPECT_FALSE(player.Stopped());  // nothing open
     player.Open((dir.path() / "tone.wav").string());
     player.Play();
-    EXPECT_FALSE(player.Stopped());
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!player.Stopped() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(20ms);
-    }
-    EXPECT_TRUE(player.Stopped());  // at its end
-    player.Play();                  // rewinds and plays again
+    EXPECT_FALSE(player.Stopped());                                    // opening, then playing
+    EXPECT_TRUE(PollUntil(player, [&] { return player.Stopped(); }));  // at its end
+    EXPECT_FALSE(player.OpenFailed());
+    player.Play();  // rewinds and plays again
     EXPECT_FALSE(player.Stopped());
     std::this_thread::sleep_for(200ms);
     EXPECT_GT(Loudness(Raw()), 5000);
@@ -106,8 +128,7 @@ TEST_F(SdlMusicPlayerTest, MidiPlaysThroughTheSoundFont) {
     SdlMusicPlayer player;
     player.Open((dir.path() / "note.mid").string());
     player.Play();
-    std::this_thread::sleep_for(600ms);
-    EXPECT_GT(Loudness(Raw()), 500);
+    EXPECT_TRUE(PollUntil(player, [&] { return Loudness(Raw()) > 500; }));
 }
 
 // Every file that is not music fails at open, at once, without opening the
@@ -131,12 +152,97 @@ TEST_F(SdlMusicPlayerTest, UnplayableFilesFailAtOpenWithoutOpeningAudio) {
     EXPECT_FALSE(std::filesystem::exists(Raw()));
 }
 
+// The whole file, however long, is never read: a MIDI file beyond the
+// synthesizer's limit is refused unread, and a WAV file's sound is read as
+// it plays. Both are 1.9 GB files with holes, which take no room on disk.
+TEST_F(SdlMusicPlayerTest, HugeFilesAreRefusedOrStreamedNeverReadWhole) {
+    const auto peakKb = [] {
+        std::ifstream status("/proc/self/status");
+        std::string line;
+        while (std::getline(status, line)) {
+            if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+        }
+        return 0L;
+    };
+    const std::uint64_t huge = 1900ull << 20;
+    WriteMidi(dir.path() / "huge.mid");
+    std::filesystem::resize_file(dir.path() / "huge.mid", huge);
+    WriteWav(dir.path() / "huge.wav", 1.0);
+    {
+        // The data chunk says it runs to the end of the file.
+        std::fstream wav(dir.path() / "huge.wav", std::ios::in | std::ios::out | std::ios::binary);
+        wav.seekp(40);
+        const auto data = static_cast<std::uint32_t>(huge - 44);
+        for (int i = 0; i < 4; ++i) wav.put(static_cast<char>((data >> (8 * i)) & 0xFF));
+    }
+    std::filesystem::resize_file(dir.path() / "huge.wav", huge);
+    const long before = peakKb();
+    {
+        SdlMusicPlayer player;
+        EXPECT_THROW(player.Open((dir.path() / "huge.mid").string()), MusicError);
+        player.Open((dir.path() / "huge.wav").string());
+        player.Play();
+        EXPECT_TRUE(PollUntil(player, [&] { return Loudness(Raw()) > 5000; }));
+        EXPECT_FALSE(player.Stopped());  // the rest of the 1.9 GB is still to come
+    }
+    const long grown = peakKb() - before;
+    std::printf("peak resident memory grew by %ld kB\n", grown);
+    EXPECT_LT(grown, 64 * 1024);
+}
+
+// A sound device that keeps the player waiting (here SDL's disk driver
+// writing into a pipe nobody reads yet) keeps only the audio thread
+// waiting: Open and Play return at once, and the music starts once the
+// device is there.
+TEST_F(SdlMusicPlayerTest, ASoundDeviceThatKeepsItWaitingNeverHoldsUpTheCaller) {
+    const auto pipe = dir.path() / "device.pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    setenv("SDL_DISKAUDIOFILE", pipe.c_str(), 1);
+    WriteWav(dir.path() / "tone.wav", 0.5);
+    auto player = std::make_unique<SdlMusicPlayer>();
+    auto opened = std::async(std::launch::async, [&] {
+        player->Open((dir.path() / "tone.wav").string());
+        player->Play();
+    });
+    const bool returned = opened.wait_for(20s) == std::future_status::ready;
+    EXPECT_TRUE(returned) << "Open or Play waited for the sound device";
+    if (returned) {
+        opened.get();
+        EXPECT_FALSE(player->Stopped());
+        EXPECT_FALSE(player->OpenFailed());
+        EXPECT_FALSE(audio_thread::Idle());  // still opening the device
+    }
+    // Someone listens now: the device opens, and what it writes is drained
+    // until it closes, so that closing it never waits for a full pipe.
+    std::atomic<int> loudest{0};
+    std::thread drain([&] {
+        const int listener = ::open(pipe.c_str(), O_RDONLY);
+        std::int16_t samples[1024];
+        for (ssize_t n; listener >= 0 && (n = ::read(listener, samples, sizeof samples)) > 0;) {
+            for (ssize_t i = 0; i < n / 2; ++i) {
+                loudest = std::max(loudest.load(), std::abs(int{samples[i]}));
+            }
+        }
+        if (listener >= 0) ::close(listener);
+    });
+    if (!returned) opened.get();
+    const bool heard = PollUntil(*player, [&] { return loudest > 5000; });
+    EXPECT_TRUE(heard) << "the music did not start once the device was there";
+    player.reset();
+    if (!heard) {
+        // The device was never opened: the listener still waits for it.
+        const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0) ::close(writer);
+    }
+    drain.join();
+}
+
 // Everything written to stderr while the test body runs.
 template <typename Body>
 std::string CaptureStderr(Body body) {
     std::fflush(stderr);
-    const std::filesystem::path path = std::filesystem::temp_directory_path() /
-                                       ("ravelmoor-stderr-" + std::to_string(::getpid()));
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("ravelmoor-stderr-" + std::to_string(::getpid()));
     const int saved = ::dup(2);
     const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ::dup2(file, 2);
@@ -178,37 +284,6 @@ TEST_F(SdlMusicPlayerTest, TheSynthesizersComplaintsComeOutAsOneLinePerFile) {
     }
     EXPECT_EQ(lines, 2) << said;  // one for each time the file was opened
     EXPECT_EQ(said.find("fluidsynth"), std::string::npos) << said;
-}
-
-TEST(MusicFileKind, IsJudgedFromTheNameAndAWellFormedHead) {
-    const std::string midiHead("MThd\0\0\0\6\0\1\0\2\x01\xE0MTrk\0\0\0\4", 22);
-    const std::string riffMidi("RIFF\0\0\0\0RMIDdata", 16);
-    const std::string wave("RIFF\0\0\0\0WAVEfmt ", 16);
-    struct Case {
-        const char* name;
-        std::string head;
-        MusicFileKind kind;
-    };
-    const Case cases[] = {
-        {"a.mid", midiHead, MusicFileKind::Midi},
-        {"a.MIDI", midiHead, MusicFileKind::Midi},
-        {"a.mid", riffMidi, MusicFileKind::Midi},
-        {"a.wav", wave, MusicFileKind::Wav},
-        {"a.WAV", wave, MusicFileKind::Wav},
-        {"a.mid", midiHead.substr(0, 21), MusicFileKind::Unsupported},           // cut short
-        {"a.mid", std::string(midiHead).replace(7, 1, "\7"), MusicFileKind::Unsupported},
-        {"a.mid", std::string(midiHead).replace(9, 1, "\3"), MusicFileKind::Unsupported},  // format 3
-        {"a.mid", std::string(midiHead).replace(11, 1, "\0"), MusicFileKind::Unsupported}, // no tracks
-        {"a.mid", std::string(midiHead).replace(14, 4, "MTrx"), MusicFileKind::Unsupported},
-        {"a.wav", midiHead, MusicFileKind::Unsupported},
-        {"a.mp3", wave, MusicFileKind::Unsupported},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(IdentifyMusicFile(c.name, reinterpret_cast<const unsigned char*>(c.head.data()),
-                                    c.head.size()),
-                  c.kind)
-            << c.name << " " << c.head.size();
-    }
 }
 
 }  // namespace

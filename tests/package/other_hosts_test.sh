@@ -12,6 +12,7 @@
 #   and unlocking ends both.
 # Usage: other_hosts_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb RENDERER
 source "$(dirname "$0")/../lib/prelude.sh"
+source "$ravelmoor_lib/package.sh"
 deb=$(realpath "$1")
 render=$(realpath "$2")
 
@@ -40,16 +41,16 @@ settings() {  # settings PLAY
 settings 1
 chmod -R a+rX "$work/root" "$work/tone.wav"
 chown -R "$user:" "$home"
-saver_pids() { pgrep -u "$user" -x ravelmoor || true; }
+saver_pids() { saver_pids_of "$user" "$home"; }
 no_saver() { [ -z "$(saver_pids)" ]; }
 savers() { [ "$(saver_pids | wc -l)" = "$1" ]; }
 
 echo "=== MATE's screensaver"
 # mate-screensaver runs savers only from its own folders and XScreenSaver's
-# (/usr/libexec/xscreensaver), where the package puts its link; a private
-# mount shows it the extracted package's link there, with nothing
-# installed on this machine.
-if [ "$(id -u)" = 0 ] && unshare -m --propagation private true 2>/dev/null; then
+# (/usr/libexec/xscreensaver), where the package puts its link; private
+# mounts show it the extracted package's link there, and the extracted
+# package's files over any this machine has installed.
+if package_mounts_work; then
   # MATE passes its savers no SDL_AUDIODRIVER, so a copy with music would
   # reach for a sound card this machine may not have, whose library then
   # complains on stderr: the music is xsecurelock's part below.
@@ -78,8 +79,8 @@ while [ ! -e "$1/exit" ]; do sleep 0.2; done
 mate-screensaver-command --exit
 SH
   chmod 777 "$work"
-  unshare -m --propagation private sh -c 'mount --bind "$1" /usr/libexec/xscreensaver && shift && exec "$@"' \
-    sh "$work/hacks" "${become[@]}" env -i "${mate_env[@]}" dbus-run-session -- sh "$work/mate-session.sh" "$work" \
+  with_package_mounts "$work/root" "$work/hacks" /usr/libexec/xscreensaver -- \
+    "${become[@]}" env -i "${mate_env[@]}" dbus-run-session -- sh "$work/mate-session.sh" "$work" \
     >"$work/mate-session.log" 2>&1 &
   session=$!
   pids+=("$session")

@@ -24,7 +24,10 @@ for path in \
   usr/share/man/man1/ravelmoor.1.gz \
   usr/share/doc/ravelmoor/copyright \
   usr/share/doc/ravelmoor/changelog.gz \
-  usr/libexec/xsecurelock/saver_ravelmoor; do
+  usr/libexec/xsecurelock/saver_ravelmoor \
+  usr/libexec/ravelmoor/ravelmoor-idle \
+  usr/lib/systemd/user/ravelmoor-idle@.service \
+  usr/share/ravelmoor/ravelmoor-idle.desktop; do
   [ -e "$root/$path" ] || fail "/$path is missing"
 done
 [ -L "$root/usr/libexec/xscreensaver/ravelmoor" ] &&
@@ -33,12 +36,34 @@ done
 [ "$("$root/usr/bin/ravelmoor" --version)" = "ravelmoor $version" ] ||
   fail "the packaged binary does not say its version $version"
 
+echo "--- the idle copy"
+# Found from the program's own folder; its first line is its own.
+rc=0
+env -u DISPLAY -u WAYLAND_DISPLAY "$root/usr/bin/ravelmoor" --idle 3 >"$work/idle.txt" 2>&1 || rc=$?
+[ "$rc" = 1 ] && grep -q "no display found" "$work/idle.txt" ||
+  fail "the packaged program did not hand --idle to its idle copy ($rc): $(cat "$work/idle.txt")"
+# What waits all session long holds no toolkit and no audio.
+ldd "$root/usr/libexec/ravelmoor/ravelmoor-idle" >"$work/idle-libraries.txt"
+! grep -Eq 'libQt|libSDL|libfluidsynth' "$work/idle-libraries.txt" ||
+  fail "the idle copy links $(grep -Eo 'lib(Qt|SDL|fluidsynth)[^ ]*' "$work/idle-libraries.txt" | head -3 | tr '\n' ' ')"
+# Turned on by each user, never by installing: no autostart entry for all.
+[ ! -e "$root/etc/xdg/autostart" ] || fail "the package starts something for every user at log-in"
+unit=$root/usr/lib/systemd/user/ravelmoor-idle@.service
+unit_key() { sed -n "s/^$1=//p" "$unit"; }
+[ "$(unit_key ExecStart)" = "ravelmoor --idle %i" ] || fail "the unit runs '$(unit_key ExecStart)'"
+[ "$(unit_key WantedBy)" = graphical-session.target ] && [ "$(unit_key PartOf)" = graphical-session.target ] ||
+  fail "the unit is not bound to the graphical session"
+autostart=$root/usr/share/ravelmoor/ravelmoor-idle.desktop
+desktop-file-validate "$autostart" >"$work/validate.txt" 2>&1 ||
+  fail "desktop-file-validate refuses the autostart entry: $(cat "$work/validate.txt")"
+[ "$(sed -n 's/^Exec=//p' "$autostart")" = "ravelmoor --idle 600" ] || fail "the autostart entry does not run ravelmoor --idle 600"
+
 echo "--- dependencies"
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "Depends: $depends"
 echo "Recommends: $(dpkg-deb -f "$deb" Recommends)"
 # Computed from the binary: each library it links names its package.
-for library in libqt6widgets6 libqt6gui6 libsdl2-mixer-2.0-0 libfluidsynth3 libxcb1 libc6; do
+for library in libqt6widgets6 libqt6gui6 libsdl2-mixer-2.0-0 libfluidsynth3 libxcb1 libxcb-sync1 libsystemd0 libc6; do
   grep -q "\b$library\b" <<<"$depends" || fail "Depends lacks $library"
 done
 dpkg-deb -f "$deb" Recommends | grep -q '\btimgm6mb-soundfont\b' || fail "the General MIDI sound font is not recommended"
@@ -67,9 +92,8 @@ done
 key() { sed -n "s/^$2=//p" "$1"; }
 [ "$(key "$saver_entry" Exec)" = "ravelmoor --root" ] || fail "the saver entry does not run ravelmoor --root"
 grep -qx 'Categories=\(.*;\)\?Screensaver;.*' "$saver_entry" || fail "the saver entry is not in the Screensaver category"
-for desktop in MATE XFCE; do
-  key "$saver_entry" OnlyShowIn | tr ';' '\n' | grep -qx "$desktop" || fail "the saver entry is hidden from $desktop"
-done
+# MATE's screen saver lists it; Debian 12 has no other that reads the folder.
+[ "$(key "$saver_entry" OnlyShowIn)" = "MATE;" ] || fail "the saver entry is not for MATE alone"
 [ "$(key "$setup_entry" Exec)" = "ravelmoor /c" ] || fail "the menu entry does not open the set-up dialog"
 [ -e "$root/usr/share/icons/hicolor/48x48/apps/$(key "$setup_entry" Icon).png" ] || fail "the menu entry's icon is not in the package"
 
@@ -101,7 +125,8 @@ echo "--- man page"
 MANWIDTH=200 man --warnings -l "$root/usr/share/man/man1/ravelmoor.1.gz" 2>"$work/man-warnings.txt" | col -b | tr -s " \t" "  " >"$work/man.txt"
 [ ! -s "$work/man-warnings.txt" ] || fail "man warns: $(head -3 "$work/man-warnings.txt")"
 for text in 'ravelmoor - a slide-show screen saver' '-window-id ID' '--speed N' '--music' '--no-music' \
-            'RAVELMOOR.INI' 'XSCREENSAVER_WINDOW' 'XDG_CONFIG_HOME' 'saver_ravelmoor' 'EXIT STATUS'; do
+            'RAVELMOOR.INI' 'XSCREENSAVER_WINDOW' 'XDG_CONFIG_HOME' 'saver_ravelmoor' 'EXIT STATUS' \
+            '--idle [SECONDS]' 'ravelmoor-idle@600.service' 'Screen Blank'; do
   grep -qF -- "$text" "$work/man.txt" || fail "the man page lacks '$text'"
 done
 

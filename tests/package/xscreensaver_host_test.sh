@@ -6,6 +6,7 @@
 # the saver process is gone.
 # Usage: xscreensaver_host_test.sh PATH/TO/ravelmoor_VERSION_amd64.deb RENDERER
 source "$(dirname "$0")/../lib/prelude.sh"
+source "$ravelmoor_lib/package.sh"
 deb=$(realpath "$1")
 render=$(realpath "$2")
 
@@ -40,7 +41,7 @@ chown -R "$user:" "$home"
 as_user() {
   "${become[@]}" env -i HOME="$home" DISPLAY="$DISPLAY" PATH=/usr/bin:/bin LANG=C.UTF-8 SDL_AUDIODRIVER=dummy "$@"
 }
-saver_pids() { pgrep -u "$user" -x ravelmoor || true; }
+saver_pids() { saver_pids_of "$user" "$home"; }
 saver_running() { [ -n "$(saver_pids)" ]; }
 no_saver() { [ -z "$(saver_pids)" ]; }
 daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }

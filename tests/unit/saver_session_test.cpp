@@ -42,11 +42,20 @@ public:
         }
         return true;
     }
+    // Opening in the background, it fails once as many checks have passed.
+    bool OpenFailed() noexcept override {
+        if (!open || failAfterChecks < 0 || checksSeen++ < failAfterChecks) return false;
+        open = false;
+        return true;
+    }
     void Close() noexcept override {
         if (open) calls.push_back("close");
         open = false;
+        if (failAfterChecks >= 0) calls.push_back("closed after failing");
     }
     bool failOpen = false;
+    int failAfterChecks = -1;  // never
+    int checksSeen = 0;
     bool open = false;
     int checksPerPlay = 3;  // 0: a file that never plays
     int checksLeft = 0;
@@ -141,6 +150,21 @@ TEST(SaverSessionMusic, MusicThatNeverPlayedIsClosedAndNotTriedAgain) {
     SaverSession session = f.Session();
     for (int frame = 0; frame < 20; ++frame) session.Tick(f.surface, f.canvas);
     EXPECT_EQ(f.player.calls, (std::vector<std::string>{"open /m/broken.mid", "play", "close"}));
+}
+
+// An open a back end finishes in the background fails after the show has
+// started: given up as a failed open is, never tried again, and the show
+// no longer kept awake for it.
+TEST(SaverSessionMusic, MusicWhoseOpenFailsInTheBackgroundIsGivenUp) {
+    SessionFixture f;
+    f.WriteMusic("1", "/m/far-away.wav");
+    f.player.checksPerPlay = 1'000'000;
+    f.player.failAfterChecks = 3;
+    SaverSession session = f.Session();
+    for (int tick = 0; tick < 300; ++tick) session.Tick(f.surface, f.canvas);  // into the pause
+    EXPECT_EQ(f.player.calls,
+              (std::vector<std::string>{"open /m/far-away.wav", "play", "closed after failing"}));
+    EXPECT_GT(session.UnchangedTicksAhead(1000), 0);
 }
 
 TEST(SaverSession, FinishStopsTheMusicAndClearsTheRunningFlag) {

@@ -38,6 +38,16 @@ std::vector<std::string> NamesIn(const std::filesystem::path& folder) {
     return names;
 }
 
+// The message a refused write gives; empty when the write is made.
+std::string WriteRefusal(SettingsFile& settings) {
+    try {
+        settings.WriteBool("COMMON", "IS_RUNNING", true);
+    } catch (const SettingsWriteError& e) {
+        return e.what();
+    }
+    return {};
+}
+
 // Runs the test in another current folder and goes back afterwards.
 class CurrentFolder {
 public:
@@ -60,14 +70,9 @@ TEST(SettingsTrust, PathThatIsNotAbsoluteIsNeitherReadNorWritten) {
     const CurrentFolder inside(dir.path());
     SettingsFile s("RAVELMOOR.INI");
     EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), 10);
-    try {
-        s.WriteBool("COMMON", "IS_RUNNING", true);
-        ADD_FAILURE() << "write did not throw";
-    } catch (const SettingsWriteError& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Unable to use RAVELMOOR.INI as the settings file: its path is not absolute, so "
-                  "it would depend on the folder the program was started in");
-    }
+    EXPECT_EQ(WriteRefusal(s),
+              "Unable to use RAVELMOOR.INI as the settings file: its path is not absolute, so "
+              "it would depend on the folder the program was started in");
     EXPECT_EQ(ReadWholeFile(dir.path() / "RAVELMOOR.INI"), "[GRAPHICS]\nSPEED=3\n");
     EXPECT_EQ(NamesIn(dir.path()), std::vector<std::string>{"RAVELMOOR.INI"});
 }
@@ -110,6 +115,14 @@ std::optional<OtherUser> Nobody() {
     const passwd* entry = ::getpwnam("nobody");
     if (!entry || entry->pw_uid == ::geteuid()) return std::nullopt;
     return OtherUser{entry->pw_uid, entry->pw_gid};
+}
+
+// Marks the test skipped when cases were left out, naming them and why.
+void SkipNamed(const std::vector<std::string>& skipped, const std::string& why) {
+    if (skipped.empty()) return;
+    std::string names;
+    for (const std::string& name : skipped) names += "\n  " + name;
+    GTEST_SKIP() << why << ", so these cases were not run:" << names;
 }
 
 // A link at the settings path, in a folder made as each case says, points
@@ -178,15 +191,10 @@ TEST(SettingsTrust, LinksAnotherUserCouldHavePutThereAreRefused) {
             s.WriteInteger("GRAPHICS", "SPEED", 4);
             EXPECT_EQ(ReadWholeFile(target), "[GRAPHICS]\nSPEED=4\n");
         } else {
-            try {
-                s.WriteBool("COMMON", "IS_RUNNING", false);
-                ADD_FAILURE() << "write did not throw";
-            } catch (const SettingsWriteError& e) {
-                EXPECT_EQ(std::string(e.what()),
-                          "Unable to use " + path.string() +
-                              " as the settings file: it leads through a link that another "
-                              "user owns or that lies in a folder other users can write");
-            }
+            EXPECT_EQ(WriteRefusal(s),
+                      "Unable to use " + path.string() +
+                          " as the settings file: it leads through a link that another "
+                          "user owns or that lies in a folder other users can write");
             EXPECT_EQ(ReadWholeFile(target), "[GRAPHICS]\nSPEED=3\n");
         }
         EXPECT_EQ(std::filesystem::read_symlink(link), target);
@@ -195,13 +203,91 @@ TEST(SettingsTrust, LinksAnotherUserCouldHavePutThereAreRefused) {
         // Back to the user, so the temporary folder can go.
         ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
     }
-    if (!skipped.empty()) {
-        std::string names;
-        for (const std::string& name : skipped) names += "\n  " + name;
-        GTEST_SKIP() << "not root, or no user 'nobody': no file can be given to another user, "
-                        "so these cases were not run:"
-                     << names;
+    SkipNamed(skipped, "not root, or no user 'nobody': no file can be given to another user");
+}
+
+// The folder the settings file lies in, as each case leaves it: made by
+// the user or by `nobody` first (in a shared configuration folder), with
+// the rights given, and the folder a link there leads to. Only a folder of
+// the user's that nobody else can change is used; one that others could
+// only look into is made the user's alone (so no one else can hold its
+// lock); the folder of a dotfile the user links to is left as it is.
+TEST(SettingsTrust, OnlyAFolderOfTheUsersThatOthersCannotChangeHoldsTheSettings) {
+    struct Case {
+        const char* name;
+        bool folderOfOther;
+        mode_t folderMode;
+        bool throughLink;  // the file is a link to a dotfile in a folder made as the case says
+        std::string
+            refusal;  // after "it lies in " or "the file it leads to lies in " and the folder
+        mode_t modeAfter;
+    };
+    const std::string others = ", a folder that belongs to another user";
+    const std::string open = ", a folder other users can write";
+    const std::vector<Case> cases = {
+        {"the user's alone", false, 0700, false, "", 0700},
+        {"the user's, open to look into, as older versions made it", false, 0755, false, "", 0700},
+        {"the user's, open to its group to look into", false, 0750, false, "", 0700},
+        {"the user's, open to others to enter", false, 0711, false, "", 0700},
+        {"the user's, everyone may write", false, 0777, false, open, 0777},
+        {"the user's, sticky, everyone may write", false, 01777, false, open, 01777},
+        {"another user's, made first in a shared folder", true, 0777, false, others, 0777},
+        {"another user's, the user may only read it", true, 0755, false, others, 0755},
+        {"a dotfile in a folder of the user's others may look into", false, 0755, true, "", 0755},
+        {"a dotfile in a folder everyone may write", false, 0777, true, open, 0777},
+        {"a dotfile in a folder of another user's", true, 0755, true, others, 0755},
+    };
+    const std::optional<OtherUser> other = Nobody();
+    const bool root = ::geteuid() == 0;
+    std::vector<std::string> skipped;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.folderOfOther && !(root && other)) {
+            skipped.emplace_back(c.name);
+            continue;
+        }
+        TempFolder dir;
+        // A configuration folder every user may make folders in.
+        const auto config = dir.path() / "config";
+        std::filesystem::create_directory(config);
+        ASSERT_EQ(::chmod(config.c_str(), 01777), 0);
+        const auto settingsFolder = config / "ravelmoor";
+        std::filesystem::create_directory(settingsFolder);
+        const auto path = settingsFolder / "RAVELMOOR.INI";
+        auto folder = settingsFolder;
+        if (c.throughLink) {
+            folder = dir.path() / "dotfiles";
+            std::filesystem::create_directory(folder);
+            std::filesystem::create_symlink(folder / "ravelmoor.ini", path);
+            ASSERT_EQ(::chmod(settingsFolder.c_str(), 0700), 0);
+        }
+        const auto file = folder / (c.throughLink ? "ravelmoor.ini" : "RAVELMOOR.INI");
+        WriteWholeFile(file, "[GRAPHICS]\nSPEED=3\n");
+        if (c.folderOfOther) {
+            ASSERT_EQ(::chown(folder.c_str(), other->uid, other->gid), 0);
+        }
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+
+        SettingsFile s(path);
+        const bool used = c.refusal.empty();
+        EXPECT_EQ(s.ReadInteger("GRAPHICS", "SPEED", 10), used ? 3 : 10);
+        EXPECT_EQ(ModeOf(folder), c.modeAfter);  // a read alone puts it right
+        if (used) {
+            s.WriteInteger("GRAPHICS", "SPEED", 4);
+            EXPECT_EQ(ReadWholeFile(file), "[GRAPHICS]\nSPEED=4\n");
+        } else {
+            EXPECT_EQ(WriteRefusal(s),
+                      "Unable to use " + path.string() + " as the settings file: " +
+                          (c.throughLink ? "the file it leads to lies in " : "it lies in ") +
+                          folder.string() + c.refusal);
+            EXPECT_EQ(ReadWholeFile(file), "[GRAPHICS]\nSPEED=3\n");
+        }
+        EXPECT_EQ(ModeOf(folder), c.modeAfter);
+        // Back to the user, so the temporary folder can go.
+        ASSERT_EQ(::chown(folder.c_str(), ::geteuid(), ::getegid()), 0);
+        ASSERT_EQ(::chmod(folder.c_str(), 0700), 0);
     }
+    SkipNamed(skipped, "not root, or no user 'nobody': no folder can be given to another user");
 }
 
 // A folder writable by the user's own private group (a umask of 002 makes

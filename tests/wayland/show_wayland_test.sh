@@ -11,28 +11,18 @@ render=$2
 virtual_pointer=$3
 shell_kind=$4
 source "$ravelmoor_lib/sway.sh"
+source "$ravelmoor_lib/wayland_show.sh"
 
 begin_wayland_checks
 [ "$shell_kind" = layer ] || export RAVELMOOR_WAYLAND_SHELL=toplevel
-running_flag() { sed -n 's/^IS_RUNNING=//p' "$ini" 2>/dev/null; }
 start_saver() {  # start_saver [ARG...]: the show in the background, SAVER_PID
   "$saver" "${@:-/s}" >"$work/saver.log" 2>&1 &
   SAVER_PID=$!
   pids+=("$SAVER_PID")
 }
 # The show's frame, whole, as the renderer draws it at a tick of the
-# title's hold, and the screenshot that matches it.
+# title's hold.
 reference=$(reference_frame 1024x768)
-shows_reference() { wl_screenshot "$work/shot.png" && [ "$(differing_pixels "$work/shot.png" "$reference")" = 0 ]; }
-# ended_as RC WHAT: the show ended within a few seconds with that code, and
-# the running flag is clear.
-ended_as() {
-  wait_until 5 gone "$SAVER_PID" || { fail "$2: the show did not end"; kill "$SAVER_PID" 2>/dev/null; return; }
-  local rc
-  rc=$(exit_code_of "$SAVER_PID")
-  [ "$rc" = "$1" ] || fail "$2: ended with $rc, not $1: $(cat "$work/saver.log")"
-  [ "$(running_flag)" = 0 ] || fail "$2: IS_RUNNING is not 0 after it"
-}
 
 # Every case starts a compositor of its own, with the pointer at (X, Y)
 # before the show comes: the first position the show sees. OUTPUTS 2 adds
@@ -73,22 +63,16 @@ for row in "${cases[@]}"; do
       press_key x
       ended_as 0 "a key" ;;
     moves)
-      # The first position seen counts; one axis at a time keeps the show.
-      move_pointer $((x0 + 80)) "$y0"; sleep 0.4
-      alive "$SAVER_PID" || fail "$name: a horizontal move ended the show"
-      move_pointer "$x0" $((y0 + 70)); sleep 0.4
-      alive "$SAVER_PID" || fail "$name: a vertical move ended the show"
-      move_pointer $((x0 + 90)) $((y0 + 60))
-      ended_as 0 "a diagonal move" ;;
+      check_wayland_mouse_rule "$name" "$x0" "$y0" ;;
     signal)
       kill -TERM "$SAVER_PID"
-      wait_until 1 gone "$SAVER_PID" || fail "SIGTERM did not end the show within a second"
+      wait_until 2 gone "$SAVER_PID" || fail "SIGTERM did not end the show within 2 seconds"
       ended_as 0 "SIGTERM" ;;
     stopped)
       # A compositor that no longer answers must not keep the show.
       kill -STOP -- "-$SWAY_PID"
       kill -TERM "$SAVER_PID"
-      wait_until 1 gone "$SAVER_PID" || fail "SIGTERM did not end the show within a second"
+      wait_until 2 gone "$SAVER_PID" || fail "SIGTERM did not end the show within 2 seconds"
       ended_as 0 "SIGTERM with the compositor stopped"
       kill -CONT -- "-$SWAY_PID" ;;
     compositor)

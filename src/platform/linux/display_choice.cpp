@@ -53,6 +53,19 @@ bool QtHasWaylandPlatform() {
     return std::filesystem::exists(plugins / "platforms" / "libqwayland-generic.so", ignored);
 }
 
+// GNOME's session names itself in XDG_CURRENT_DESKTOP, alone or after
+// the distribution's name ("ubuntu:GNOME").
+bool OnGnome() {
+    std::string_view desktops = Env("XDG_CURRENT_DESKTOP");
+    while (!desktops.empty()) {
+        const std::size_t colon = desktops.find(':');
+        if (desktops.substr(0, colon) == "GNOME") return true;
+        if (colon == std::string_view::npos) break;
+        desktops.remove_prefix(colon + 1);
+    }
+    return false;
+}
+
 // A display's name is quoted and cut short: it can be of any length.
 std::string CannotOpenX() {
     if (Env("DISPLAY").empty()) {
@@ -157,6 +170,10 @@ DisplayChoice ChooseDialogDisplay() {
     const std::vector<std::string_view> entries = Entries(Env("QT_QPA_PLATFORM"));
     if (entries.empty()) {
         if (!InWaylandSession()) return X11OrError();
+        // Mutter places every Wayland window where it likes and lets only
+        // X11 windows ask for their place: on GNOME the dialogs go through
+        // Xwayland where it runs, and open centred as everywhere else.
+        if (OnGnome() && XServerAnswers()) return {DisplaySystem::X11, "xcb", {}};
         const bool compositor = CompositorAnswers();
         if (compositor && QtHasWaylandPlatform()) return {DisplaySystem::Wayland, "wayland", {}};
         // Every Wayland session has Xwayland, whose DISPLAY Qt can use.

@@ -40,8 +40,9 @@ bool InWaylandSession();
 DisplayChoice ChooseShowDisplay();
 
 // Where Qt opens the dialogs: the same rules, and then, with nothing
-// chosen by the user, Qt's Wayland platform where its plugin is installed
-// and the compositor answers, X11 otherwise. Every platform chosen has
+// chosen by the user, Xwayland on GNOME (where only X11 windows may ask
+// to be centred), Qt's Wayland platform where its plugin is installed and
+// the compositor answers, X11 otherwise. Every platform chosen has
 // answered, so Qt never tries one that cannot start.
 DisplayChoice ChooseDialogDisplay();
 

@@ -16,6 +16,7 @@
 #include "app/program_entry.h"
 #include "app/settings_location.h"
 #include "platform/linux/display_choice.h"
+#include "platform/linux/idle_hand_over.h"
 #include "platform/posix/quit_signal_pipe.h"
 #include "platform/qt/embedded_entry.h"
 #include "platform/qt/fatal_message_exit.h"
@@ -24,6 +25,7 @@
 #include "platform/qt/run_assembly.h"
 #include "platform/qt/runtime_folder.h"
 #include "platform/qt/saver_window.h"
+#include "platform/qt/session_bus.h"
 #include "platform/qt/setup_entry.h"
 #include "platform/wayland/display_connection.h"
 #include "platform/wayland/saver_window.h"
@@ -44,19 +46,24 @@ using qt::QuitSignals;
 constexpr const char* kHelpBeforeHostOptions =
     "Usage: ravelmoor /s | /c\n"
     "       ravelmoor -root | -window-id ID [--speed N] [--music | --no-music]\n"
+    "       ravelmoor --idle [SECONDS]\n"
     "A slide-show screen saver: a castle on the moor in eight picture sets.\n"
     "\n"
     "  /s         run the show full screen on the primary monitor (on Wayland the\n"
     "             output at the layout's top-left), the others black; any key or\n"
     "             a mouse movement ends it\n"
     "  /c         open the set-up dialog (speed and music)\n"
+    "  --idle [SECONDS]\n"
+    "             stay for the whole session and run the show as /s does each\n"
+    "             time it has had no key or pointer input for SECONDS (600 unless\n"
+    "             given); an application that inhibits idle keeps it off\n"
     "  --help     show this help\n"
     "  --version  show the version\n"
     "\n"
     "Only the first two characters of a switch count (/S, /screen, /c:1234).\n"
     "Without /s, /c or a host's window the program opens nothing and ends at once.\n"
     "\n"
-    "Inside a host's window (XScreenSaver, MATE and Xfce screensavers, xsecurelock):\n";
+    "Inside a host's window (XScreenSaver, MATE's screensaver, xsecurelock):\n";
 // Then the host options, from their table (qt::HostOptionsHelp).
 constexpr const char* kHelpAfterHostOptions =
     "Without --music or --no-music a copy plays the music as the set-up dialog\n"
@@ -288,9 +295,11 @@ int main(int argc, char** argv) {
             return 0;
         }
     }
+    if (const auto handedOver = HandOverToIdleCopy(arguments)) return *handedOver;
     // Before Qt starts: it looks for the user's runtime folder, which some
     // hosts do not pass on.
     qt::PrepareRuntimeFolder();
+    qt::KeepBusFromBeingLaunched();
     // A host's window is a run of its own, apart from the running flag.
     const qt::HostArguments host = qt::ParseHostArguments(arguments);
     if (!host.error.empty()) {
@@ -299,13 +308,13 @@ int main(int argc, char** argv) {
     }
     if (host.options) {
         // A host's window is an X11 one. A Wayland session hands none over:
-        // there an idle daemon starts the full-screen show.
+        // there the idle copy starts the full-screen show.
         const char* handed = std::getenv("XSCREENSAVER_WINDOW");
         if (host.options->root && !(handed && *handed) && InWaylandSession()) {
             std::fputs(
                 "ravelmoor: --root draws into an X11 screen saver's window, and this "
-                "Wayland session has none; start the show with 'ravelmoor /s' from an "
-                "idle daemon (for instance: swayidle -w timeout 600 'ravelmoor /s')\n",
+                "Wayland session has none; 'ravelmoor --idle' starts the show "
+                "('ravelmoor /s') whenever the session is idle\n",
                 stderr);
             return 2;
         }

@@ -221,6 +221,22 @@ bool IsWriteProtected(const std::filesystem::path& path) {
     return ::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0;
 }
 
+FolderTrust CheckFolderTrust(const std::filesystem::path& folder, bool tighten) {
+    struct stat info {};
+    // Nothing there: the first write makes it, for this user alone. Nor is
+    // anything but a folder a question of trust: the write says what it is.
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode)) {
+        return FolderTrust::kUsersOwn;
+    }
+    if (info.st_uid != ::geteuid() && info.st_uid != 0) return FolderTrust::kOtherUsers;
+    if (OthersMayChange(info)) return FolderTrust::kOpenToOthers;
+    // Others may open it, and so hold its lock for as long as they like.
+    if (tighten && info.st_uid == ::geteuid() && (info.st_mode & (S_IRWXG | S_IRWXO)) != 0) {
+        ::chmod(folder.c_str(), info.st_mode & 07700);
+    }
+    return FolderTrust::kUsersOwn;
+}
+
 bool WriteNewFileDurably(const std::filesystem::path& path, std::string_view bytes,
                          const std::filesystem::path& replacing) {
     const int fd = OpenRetrying(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);

@@ -23,9 +23,7 @@ void DisplayMusicPlayer::Open(const std::string& fileName) {
     try {
         player_->Open(fileName);
     } catch (...) {
-        // A file that does not play here plays nowhere: the turn goes back,
-        // and the copies waiting for it give up on it in their turn.
-        turn_->Release();
+        turn_->Release();  // as GiveUp, but the show hears of it from the throw
         throw;
     }
     fileName_ = fileName;
@@ -47,6 +45,10 @@ void DisplayMusicPlayer::Play() {
 bool DisplayMusicPlayer::Stopped() noexcept {
     switch (state_) {
         case State::Playing:
+            if (player_->OpenFailed()) {
+                GiveUp();
+                return false;
+            }
             return player_->Stopped();
         case State::Waiting:
             TakeOver();
@@ -55,6 +57,18 @@ bool DisplayMusicPlayer::Stopped() noexcept {
             return false;
     }
     return false;
+}
+
+bool DisplayMusicPlayer::OpenFailed() noexcept {
+    if (state_ == State::Playing && player_->OpenFailed()) GiveUp();
+    return gaveUp_;
+}
+
+// A file that does not play here plays nowhere: the turn goes back, and the
+// copies waiting for it give up on it in their turn.
+void DisplayMusicPlayer::GiveUp() noexcept {
+    Close();
+    gaveUp_ = true;
 }
 
 void DisplayMusicPlayer::TakeOver() noexcept {
@@ -68,10 +82,7 @@ void DisplayMusicPlayer::TakeOver() noexcept {
         player_->Play();
         state_ = State::Playing;
     } catch (...) {
-        player_->Close();
-        turn_->Release();
-        fileName_.clear();
-        state_ = State::Closed;
+        GiveUp();
     }
 }
 
@@ -80,6 +91,7 @@ void DisplayMusicPlayer::Close() noexcept {
     turn_->Release();
     fileName_.clear();
     state_ = State::Closed;
+    gaveUp_ = false;
 }
 
 }  // namespace ravelmoor::qt

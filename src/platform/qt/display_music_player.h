@@ -35,6 +35,7 @@ public:
     void Open(const std::string& fileName) override;
     void Play() override;
     bool Stopped() noexcept override;
+    bool OpenFailed() noexcept override;
     void Close() noexcept override;
 
     // Whether this copy holds the turn (and so its music plays).
@@ -43,6 +44,7 @@ public:
 private:
     enum class State { Closed, Playing, Waiting };
     void TakeOver() noexcept;
+    void GiveUp() noexcept;
 
     std::unique_ptr<MusicPlayer> player_;
     std::unique_ptr<MusicTurn> turn_;
@@ -50,6 +52,7 @@ private:
     Clock::duration lookEvery_;
     State state_ = State::Closed;
     std::string fileName_;
+    bool gaveUp_ = false;  // the file did not play here, and is not tried again
     Clock::time_point lookedAt_{};
 };
 

@@ -4,14 +4,15 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <mutex>
 
 #include "platform/qt/audio_libraries.h"
+#include "platform/qt/audio_thread.h"
+#include "platform/qt/music_file.h"
 
 namespace ravelmoor::qt {
 namespace {
@@ -19,18 +20,6 @@ namespace {
 // Debian's General MIDI sound font (timgm6mb-soundfont); chosen explicitly
 // so MIDI sounds the same whatever else is installed.
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-
-std::string LowerExtension(const std::string& path) {
-    std::string ext = std::filesystem::path(path).extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext;
-}
-
-std::uint32_t BigEndian32(const unsigned char* p) {
-    return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
-           std::uint32_t{p[3]};
-}
 
 // The synthesizer reports a file it cannot read on every attempt to play
 // it, straight to stderr. Its messages go through this channel instead,
@@ -71,7 +60,7 @@ void QuietenSynthesizer(const AudioLibraries& audio) {
 // Opens the file without waiting on it (a named pipe would block an
 // ordinary open until a writer comes) and keeps it only when it is a
 // regular file: nothing else is music.
-int OpenRegularFile(const std::string& path) {
+int OpenRegularFile(const std::string& path, std::uint64_t& size) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (fd < 0) throw MusicError("Cannot open the music file " + path);
     struct stat info {};
@@ -79,111 +68,186 @@ int OpenRegularFile(const std::string& path) {
         ::close(fd);
         throw MusicError("Not a regular file: " + path);
     }
+    size = static_cast<std::uint64_t>(info.st_size);
     // Reads of a regular file never wait; the flag only mattered for open.
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     return fd;
 }
 
+std::size_t ReadAtMost(int fd, std::uint64_t offset, unsigned char* into, std::size_t size) {
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::pread(fd, into + got, size - got, static_cast<off_t>(offset + got));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    return got;
+}
+
 }  // namespace
 
-MusicFileKind IdentifyMusicFile(const std::string& path, const unsigned char* head,
-                                std::size_t size) {
-    const std::string ext = LowerExtension(path);
-    // The extension chooses the decoder; the first bytes make sure the file
-    // really is what its name says, so a broken file fails here, once, and
-    // is not handed to the synthesizer again and again.
-    if (ext == ".mid" || ext == ".midi") {
-        if (size >= 12 && std::memcmp(head, "RIFF", 4) == 0 &&
-            std::memcmp(head + 8, "RMID", 4) == 0) {
-            return MusicFileKind::Midi;
-        }
-        // A standard MIDI file: a header chunk of at least six bytes with a
-        // known format and at least one track, followed by a track chunk.
-        if (size < 22 || std::memcmp(head, "MThd", 4) != 0) return MusicFileKind::Unsupported;
-        const std::uint32_t headerLength = BigEndian32(head + 4);
-        const int format = (head[8] << 8) | head[9];
-        const int tracks = (head[10] << 8) | head[11];
-        if (headerLength != 6 || format > 2 || tracks < 1) return MusicFileKind::Unsupported;
-        return std::memcmp(head + 14, "MTrk", 4) == 0 ? MusicFileKind::Midi
-                                                      : MusicFileKind::Unsupported;
-    }
-    if (ext == ".wav") {
-        const bool wave = size >= 12 && std::memcmp(head, "RIFF", 4) == 0 &&
-                          std::memcmp(head + 8, "WAVE", 4) == 0;
-        return wave ? MusicFileKind::Wav : MusicFileKind::Unsupported;
-    }
-    return MusicFileKind::Unsupported;
+// What the player and the work it gives the audio thread share. Only the
+// audio thread touches the device, except where the thread is idle.
+struct SdlMusicPlayer::Device {
+    const AudioLibraries* audio = nullptr;
+    bool open = false;
+};
+
+// One open handed to the audio thread, and what came of it.
+struct SdlMusicPlayer::Opening {
+    std::mutex mutex;
+    bool finished = false;
+    bool abandoned = false;  // the player closed it, or went, before it finished
+    Mix_Music* music = nullptr;
+};
+
+namespace {
+
+void CloseDevice(SdlMusicPlayer::Device& device) noexcept {
+    if (!device.open) return;
+    device.audio->closeAudio();
+    device.audio->quit();
+    device.audio->quitSubSystem(SDL_INIT_AUDIO);
+    device.open = false;
 }
 
-SdlMusicPlayer::~SdlMusicPlayer() {
-    Close();
-    if (audioOpen_) {
-        audio_->closeAudio();
-        audio_->quit();
-        audio_->quitSubSystem(SDL_INIT_AUDIO);
-    }
-}
-
-void SdlMusicPlayer::Close() noexcept {
-    if (music_) {
-        audio_->haltMusic();
-        audio_->freeMusic(music_);
-        music_ = nullptr;
-    }
-}
-
-void SdlMusicPlayer::Open(const std::string& fileName) {
-    Close();
-    const int fd = OpenRegularFile(fileName);
-    std::array<unsigned char, 22> head{};
-    const ssize_t got = ::pread(fd, head.data(), head.size(), 0);
-    const MusicFileKind kind =
-        IdentifyMusicFile(fileName, head.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
-    if (kind == MusicFileKind::Unsupported) {
-        ::close(fd);
-        throw MusicError("The specified file cannot be played: " + fileName);
-    }
-    if (!audio_) {
+// On the audio thread: the libraries, the device, then the decoder on the
+// file already opened and checked, so what was checked is what plays.
+// Null when any of them fails; the file is closed either way.
+Mix_Music* LoadOnAudioThread(SdlMusicPlayer::Device& device, int fd, MusicFileKind kind) noexcept {
+    if (!device.audio) {
         std::string error;
-        audio_ = AudioLibraries::Load(error);
-        if (!audio_) {
+        device.audio = AudioLibraries::Load(error);
+        if (!device.audio) {
             ::close(fd);
-            throw MusicError(error);
+            return nullptr;
         }
     }
+    const AudioLibraries& audio = *device.audio;
     std::FILE* file = ::fdopen(fd, "rb");
     if (!file) {
         ::close(fd);
-        throw MusicError("Cannot open the music file " + fileName);
+        return nullptr;
     }
-    SDL_RWops* source = audio_->readerFromFile(file, SDL_TRUE);
+    SDL_RWops* source = audio.readerFromFile(file, SDL_TRUE);
     if (!source) {
         std::fclose(file);
-        throw MusicError(audio_->getError());
+        return nullptr;
     }
-    if (!audioOpen_) {
-        QuietenSynthesizer(*audio_);
-        if (audio_->initSubSystem(SDL_INIT_AUDIO) != 0 ||
-            audio_->openAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
-            const std::string error = audio_->getError();
-            audio_->closeReader(source);
-            audio_->quitSubSystem(SDL_INIT_AUDIO);
-            throw MusicError(error);
+    if (!device.open) {
+        QuietenSynthesizer(audio);
+        if (audio.initSubSystem(SDL_INIT_AUDIO) != 0 ||
+            audio.openAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+            audio.closeReader(source);
+            audio.quitSubSystem(SDL_INIT_AUDIO);
+            return nullptr;
         }
-        audioOpen_ = true;
-        if (std::filesystem::exists(kSoundFont)) audio_->setSoundFonts(kSoundFont);
+        device.open = true;
+        if (std::filesystem::exists(kSoundFont)) audio.setSoundFonts(kSoundFont);
     }
     {
         const std::lock_guard lock(Messages().mutex);
         Messages().said = false;  // one line may be said about this file
     }
-    // The same open file is read, so what was checked is what plays.
-    music_ = audio_->loadMusic(source, kind == MusicFileKind::Midi ? MUS_MID : MUS_WAV,
-                               /*freesrc=*/SDL_TRUE);
-    if (!music_) throw MusicError(audio_->getError());
+    return audio.loadMusic(source, kind == MusicFileKind::Midi ? MUS_MID : MUS_WAV,
+                           /*freesrc=*/SDL_TRUE);
+}
+
+}  // namespace
+
+SdlMusicPlayer::SdlMusicPlayer() : device_(std::make_shared<Device>()) {}
+
+SdlMusicPlayer::~SdlMusicPlayer() {
+    Close();
+    // The device is closed where it was opened, unless nothing is under way
+    // there: then at once, so a player made next finds it closed.
+    if (audio_thread::Idle()) {
+        CloseDevice(*device_);
+    } else {
+        audio_thread::Post([device = device_] { CloseDevice(*device); });
+    }
+}
+
+void SdlMusicPlayer::Close() noexcept {
+    if (opening_) {
+        const std::lock_guard lock(opening_->mutex);
+        if (!opening_->finished) {
+            opening_->abandoned = true;  // the audio thread frees what it makes
+        } else if (opening_->music) {
+            device_->audio->freeMusic(opening_->music);
+        }
+        opening_.reset();
+    }
+    if (music_) {
+        audio_->haltMusic();
+        audio_->freeMusic(music_);
+        music_ = nullptr;
+    }
+    playWhenOpen_ = false;
+    failed_ = false;
+}
+
+void SdlMusicPlayer::Open(const std::string& fileName) {
+    Close();
+    std::uint64_t size = 0;
+    const int fd = OpenRegularFile(fileName, size);
+    std::array<unsigned char, 22> head{};
+    const std::size_t got = ReadAtMost(fd, 0, head.data(), head.size());
+    const MusicFileKind kind = IdentifyMusicFile(fileName, head.data(), got);
+    const std::string refusal = MusicFileRefusal(
+        kind, size, [fd](std::uint64_t offset, unsigned char* into, std::size_t n) {
+            return ReadAtMost(fd, offset, into, n);
+        });
+    if (!refusal.empty()) {
+        ::close(fd);
+        throw MusicError("The music file " + fileName + " cannot be played: " + refusal);
+    }
+    auto opening = std::make_shared<Opening>();
+    opening_ = opening;
+    audio_thread::Post([device = device_, opening, fd, kind] {
+        bool abandoned = false;
+        {
+            const std::lock_guard lock(opening->mutex);
+            abandoned = opening->abandoned;
+        }
+        Mix_Music* music = nullptr;
+        if (abandoned) {
+            ::close(fd);
+        } else {
+            music = LoadOnAudioThread(*device, fd, kind);
+        }
+        const std::lock_guard lock(opening->mutex);
+        if (opening->abandoned) {
+            if (music) device->audio->freeMusic(music);
+        } else {
+            opening->music = music;
+        }
+        opening->finished = true;
+    });
+}
+
+void SdlMusicPlayer::Settle() noexcept {
+    if (!opening_) return;
+    {
+        const std::lock_guard lock(opening_->mutex);
+        if (!opening_->finished) return;
+        music_ = opening_->music;
+        opening_->music = nullptr;
+    }
+    opening_.reset();
+    audio_ = device_->audio;
+    failed_ = music_ == nullptr;
+    if (music_ && playWhenOpen_) audio_->playMusic(music_, 1);
+    playWhenOpen_ = false;
 }
 
 void SdlMusicPlayer::Play() {
+    Settle();
+    if (opening_) {
+        playWhenOpen_ = true;
+        return;
+    }
     if (!music_) throw MusicError("No music open");
     if (audio_->pausedMusic()) {
         audio_->resumeMusic();
@@ -195,7 +259,13 @@ void SdlMusicPlayer::Play() {
 }
 
 bool SdlMusicPlayer::Stopped() noexcept {
+    Settle();
     return music_ != nullptr && !audio_->pausedMusic() && !audio_->playingMusic();
+}
+
+bool SdlMusicPlayer::OpenFailed() noexcept {
+    Settle();
+    return failed_;
 }
 
 }  // namespace ravelmoor::qt

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "saver/music_player.h"
@@ -10,13 +11,20 @@ namespace ravelmoor::qt {
 
 struct AudioLibraries;
 
-// Background music through SDL2_mixer's audio subsystem: WAV directly,
-// MIDI through FluidSynth with Debian's General MIDI sound font. The
-// libraries are loaded and the audio device opened with the first file,
-// and kept until the player goes.
+// Background music through SDL2_mixer's audio subsystem: WAV streamed from
+// the file, MIDI through FluidSynth with Debian's General MIDI sound font.
+//
+// Open checks the file at once (a regular file, of the kind its name says,
+// that the decoder can take without reading gigabytes) and throws when it
+// is none. The rest (the libraries, the sound device, the decoder) is done
+// on the audio thread: the show's thread never waits for a sound server or
+// a synthesizer. Until that is done the music is neither stopped nor
+// failed; a Play asked for meanwhile starts it once it is; and when it
+// cannot be done, OpenFailed says so and nothing is open. The device is
+// opened with the first file and kept until the player goes.
 class SdlMusicPlayer : public MusicPlayer {
 public:
-    SdlMusicPlayer() = default;
+    SdlMusicPlayer();
     ~SdlMusicPlayer() override;
     SdlMusicPlayer(const SdlMusicPlayer&) = delete;
     SdlMusicPlayer& operator=(const SdlMusicPlayer&) = delete;
@@ -24,17 +32,21 @@ public:
     void Open(const std::string& fileName) override;
     void Play() override;
     bool Stopped() noexcept override;
+    bool OpenFailed() noexcept override;
     void Close() noexcept override;
 
+    struct Device;
+    struct Opening;
+
 private:
+    void Settle() noexcept;
+
+    std::shared_ptr<Device> device_;
+    std::shared_ptr<Opening> opening_;  // the open under way on the audio thread
     const AudioLibraries* audio_ = nullptr;
     Mix_Music* music_ = nullptr;
-    bool audioOpen_ = false;
+    bool playWhenOpen_ = false;
+    bool failed_ = false;
 };
-
-// The kind of music a file holds, judged from its name and its first bytes.
-enum class MusicFileKind { Midi, Wav, Unsupported };
-MusicFileKind IdentifyMusicFile(const std::string& path, const unsigned char* head,
-                                std::size_t size);
 
 }  // namespace ravelmoor::qt

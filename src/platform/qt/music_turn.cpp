@@ -9,6 +9,26 @@
 
 namespace ravelmoor::qt {
 
+namespace {
+
+// Letters, digits, dots and dashes as they are, anything else as '_'.
+std::string FileNamePart(std::string_view text) {
+    std::string part;
+    for (const char c : text.substr(0, 64)) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
+        part += plain ? c : '_';
+    }
+    return part;
+}
+
+}  // namespace
+
+std::string MachineKey() {
+    char name[256] = {};
+    if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "machine-unknown";
+    return FileNamePart(name);
+}
+
 std::string DisplayKey(std::string_view display) {
     // [protocol/]host:number[.screen]
     const std::size_t colon = display.rfind(':');
@@ -24,18 +44,21 @@ std::string DisplayKey(std::string_view display) {
     for (const char c : number) {
         if (!std::isdigit(static_cast<unsigned char>(c))) return "display-unknown";
     }
-    std::string key;
-    for (const char c : host.substr(0, 64)) {
-        const bool plain = std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '-';
-        key += plain ? c : '_';
-    }
+    std::string key = FileNamePart(host);
     if (!key.empty()) key += '-';
     return key + "display-" + std::string(number);
 }
 
 std::filesystem::path MusicTurn::LockFileFor(const std::filesystem::path& folder,
                                              std::string_view display) {
-    return folder / ("ravelmoor-music-" + DisplayKey(display) + ".lock");
+    return folder / ("ravelmoor-music-" + MachineKey() + "-" + DisplayKey(display) + ".lock");
+}
+
+std::filesystem::path MusicTurn::FolderFor(
+    const std::filesystem::path& settingsFile,
+    const std::optional<std::filesystem::path>& sessionFolder) {
+    if (sessionFolder) return *sessionFolder;
+    return settingsFile.parent_path();
 }
 
 MusicTurn::MusicTurn(std::filesystem::path lockFile) : lockFile_(std::move(lockFile)) {}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,9 +28,22 @@ public:
 
     // The lock file of the display `display` (as DISPLAY names it) in
     // `folder`. Screens of one display share it (:0.0 and :0.1 are one
-    // display, with one sound card), and unix:0 is :0.
+    // display, with one sound card), and unix:0 is :0. Its name holds this
+    // machine's too: music plays where the program runs, and a settings
+    // folder may be one home shared by many machines, each with its :0.
     static std::filesystem::path LockFileFor(const std::filesystem::path& folder,
                                              std::string_view display);
+
+    // The folder all copies of this user's on this machine meet in,
+    // whatever their environment says: the session's runtime folder
+    // (/run/user/UID, `sessionFolder`) when the login manager made it the
+    // user's alone, else the folder of the settings file, which copies that
+    // share their music share too. XDG_RUNTIME_DIR has no say: copies
+    // started with it and without it must meet, and a folder it names may
+    // be one that other users can write in.
+    static std::filesystem::path FolderFor(
+        const std::filesystem::path& settingsFile,
+        const std::optional<std::filesystem::path>& sessionFolder);
 
 private:
     std::filesystem::path lockFile_;
@@ -41,5 +55,9 @@ private:
 // :0, "example.org-display-10" for example.org:10.5; "display-unknown" when
 // `display` names none.
 std::string DisplayKey(std::string_view display);
+
+// This machine's name as a part of a file name ("machine-unknown" when it
+// has none).
+std::string MachineKey();
 
 }  // namespace ravelmoor::qt

@@ -9,21 +9,11 @@
 #include "platform/qt/display_music_player.h"
 #include "platform/qt/music_player.h"
 #include "platform/qt/music_turn.h"
+#include "platform/qt/runtime_folder.h"
 #include "settings/settings_file.h"
 
 namespace ravelmoor::qt {
 namespace {
-
-// Where the copies on this display meet for the music turn: the user's
-// runtime folder, or the settings folder when there is none; both are the
-// user's own. Copies started with and without XDG_RUNTIME_DIR meet in the
-// same folder, since the entry sets the variable to the session's
-// /run/user/UID when a host passed none.
-std::filesystem::path MusicTurnFolder(const std::filesystem::path& settingsFile) {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && *runtime) return runtime;
-    return settingsFile.parent_path();
-}
 
 // Whether the run goes on: no quit signal waits to be read.
 bool NoQuitPending() {
@@ -38,8 +28,9 @@ std::unique_ptr<ShowRun> AssembleRun(SettingsFile& settings, const HostOptions* 
     const char* display = std::getenv("DISPLAY");
     auto music = std::make_unique<DisplayMusicPlayer>(
         std::make_unique<SdlMusicPlayer>(),
-        std::make_unique<MusicTurn>(
-            MusicTurn::LockFileFor(MusicTurnFolder(settings.Path()), display ? display : "")),
+        std::make_unique<MusicTurn>(MusicTurn::LockFileFor(
+            MusicTurn::FolderFor(settings.Path(), UsersSessionRuntimeFolder()),
+            display ? display : "")),
         NoQuitPending);
     SessionChoices choices;
     choices.speed = host->speed;

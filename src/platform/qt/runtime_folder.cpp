@@ -34,12 +34,15 @@ std::optional<std::filesystem::path> SessionRuntimeFolder(const std::filesystem:
     return candidate;
 }
 
+std::optional<std::filesystem::path> UsersSessionRuntimeFolder() {
+    const uid_t uid = ::getuid();
+    return SessionRuntimeFolder(std::filesystem::path("/run/user") / std::to_string(uid), uid);
+}
+
 void PrepareRuntimeFolder() {
     const char* set = std::getenv("XDG_RUNTIME_DIR");
     if (set && *set) return;
-    const uid_t uid = ::getuid();
-    if (const auto folder =
-            SessionRuntimeFolder(std::filesystem::path("/run/user") / std::to_string(uid), uid)) {
+    if (const auto folder = UsersSessionRuntimeFolder()) {
         ::setenv("XDG_RUNTIME_DIR", folder->c_str(), 1);
         return;
     }

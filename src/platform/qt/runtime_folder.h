@@ -25,4 +25,8 @@ void PrepareRuntimeFolder();
 std::optional<std::filesystem::path> SessionRuntimeFolder(const std::filesystem::path& candidate,
                                                           uid_t uid);
 
+// This user's session folder, /run/user/UID, when it is as the login
+// manager makes it; nullopt otherwise.
+std::optional<std::filesystem::path> UsersSessionRuntimeFolder();
+
 }  // namespace ravelmoor::qt

@@ -97,6 +97,7 @@ DisplayConnection::~DisplayConnection() {
             wl_proxy_destroy(reinterpret_cast<wl_proxy*>(layerShell_));
         }
     }
+    if (subcompositor_) wl_subcompositor_destroy(subcompositor_);
     if (shm_) wl_shm_destroy(shm_);
     if (compositor_) wl_compositor_destroy(compositor_);
     if (registry_) wl_registry_destroy(registry_);
@@ -114,6 +115,9 @@ void DisplayConnection::Global(void* data, wl_registry* registry, std::uint32_t 
                                                 kCompositorVersion);
     } else if (which == wl_shm_interface.name) {
         self->shm_ = Bind<wl_shm>(registry, name, &wl_shm_interface, version, 1);
+    } else if (which == wl_subcompositor_interface.name) {
+        self->subcompositor_ =
+            Bind<wl_subcompositor>(registry, name, &wl_subcompositor_interface, version, 1);
     } else if (which == wl_seat_interface.name && self->seatName_ == 0) {
         // The first seat: the one every compositor here has.
         self->seatName_ = name;

@@ -13,6 +13,7 @@ struct wl_display;
 struct wl_registry;
 struct wl_seat;
 struct wl_shm;
+struct wl_subcompositor;
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 
@@ -35,6 +36,8 @@ public:
     wl_display* Display() const { return display_; }
     wl_compositor* Compositor() const { return compositor_; }
     wl_shm* Shm() const { return shm_; }
+    // Null where the compositor offers no subsurfaces.
+    wl_subcompositor* Subcompositor() const { return subcompositor_; }
     // A new handle on the compositor's first seat, nullptr when it has
     // none. Its capabilities come with the next events, to the listener the
     // caller adds now; a handle bound before that would have missed them.
@@ -82,6 +85,7 @@ private:
     wl_registry* registry_ = nullptr;
     wl_compositor* compositor_ = nullptr;
     wl_shm* shm_ = nullptr;
+    wl_subcompositor* subcompositor_ = nullptr;
     std::uint32_t seatName_ = 0;
     std::uint32_t seatVersion_ = 0;
     zwlr_layer_shell_v1* layerShell_ = nullptr;

@@ -103,6 +103,7 @@ OutputSurface::OutputSurface(DisplayConnection& display, const Output& output, S
 }
 
 OutputSurface::~OutputSurface() {
+    repick_.reset();  // the subsurface before the surface it belongs to
     if (frameCallback_) wl_callback_destroy(frameCallback_);
     if (layerSurface_) zwlr_layer_surface_v1_destroy(layerSurface_);
     if (toplevel_) xdg_toplevel_destroy(toplevel_);
@@ -178,6 +179,15 @@ bool OutputSurface::Present(const Surface& frame, const std::vector<PixelRect>& 
     wl_surface_commit(surface_);
     buffer->MarkBusy();
     return true;
+}
+
+void OutputSurface::RepickPointer() {
+    if (!repick_) repick_ = std::make_unique<PointerRepick>(display_, surface_);
+    repick_->Toggle();
+}
+
+void OutputSurface::EndPointerRepick() {
+    if (repick_) repick_->Settle();
 }
 
 void OutputSurface::AskForFrameCallback() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gfx/surface.h"
+#include "platform/wayland/pointer_repick.h"
 #include "platform/wayland/shm_buffer.h"
 
 struct wl_callback;
@@ -77,6 +78,12 @@ public:
     // good time to draw the next one.
     bool WaitingForFrame() const { return frameCallback_ != nullptr; }
 
+    // Has the compositor look again at which surface is under the pointer
+    // (PointerRepick), and, once it is done with that, leaves the surface as
+    // it was.
+    void RepickPointer();
+    void EndPointerRepick();
+
 private:
     void Configure(std::uint32_t width, std::uint32_t height);
     void PresentBlack();
@@ -92,6 +99,7 @@ private:
     xdg_toplevel* toplevel_ = nullptr;
     wl_callback* frameCallback_ = nullptr;
     std::vector<std::unique_ptr<ShmBuffer>> buffers_;
+    std::unique_ptr<PointerRepick> repick_;
     int width_ = 0;  // logical pixels, as configured
     int height_ = 0;
     int scale_ = 1;

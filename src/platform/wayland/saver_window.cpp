@@ -6,10 +6,19 @@
 #include <cmath>
 
 #include "platform/wayland/display_connection.h"
+#include "platform/wayland/gnome_overview.h"
 #include "platform/wayland/output.h"
 #include "saver/show_screen.h"
 
 namespace ravelmoor::wayland {
+namespace {
+
+// GNOME Shell grows a new window for 150 ms; on a busy machine its frames
+// come late, so the compositor is asked again for a while.
+constexpr std::int64_t kRepickEveryNs = 200'000'000;
+constexpr int kMostRepicks = 16;
+
+}  // namespace
 
 std::optional<std::size_t> ChooseShowOutput(const std::vector<const Output*>& outputs) {
     std::vector<ScreenPlace> places;
@@ -39,6 +48,10 @@ SaverWindow::SaverWindow(DisplayConnection& display, SaverSession& session, Shel
     input.keyPressed = [this] { Close(); };
     input.pointerAt = [this](wl_surface* surface, double x, double y) { PointerAt(surface, x, y); };
     input_ = std::make_unique<SeatInput>(display_.BindSeat(), std::move(input));
+    // Where there is no layer-shell the show is made of windows, and on
+    // GNOME a window mapped over the Activities overview never gets the
+    // keyboard.
+    if (shell_ == ShellKind::Toplevel) LeaveGnomeOverview();
     display_.OnOutputsChanged([this](const Output* gone) { FollowOutputs(gone); });
     FollowOutputs(nullptr);
 }
@@ -122,6 +135,22 @@ void SaverWindow::ShowConfigured() {
     // The first frame is drawn as soon as the size is known: a compositor
     // may give a surface focus only once it has shown something.
     tickNow_ = true;
+    // Windows are animated onto the screen, which may leave a still
+    // pointer unseen (PointerRepick); layer surfaces are not.
+    if (shell_ == ShellKind::Toplevel && !pointerSeen_ && nextRepick_ < 0 && repicksLeft_ == 0) {
+        nextRepick_ = DisplayConnection::Now() + kRepickEveryNs;
+        repicksLeft_ = kMostRepicks;
+    }
+}
+
+void SaverWindow::RepickPointer(std::int64_t now) {
+    if (pointerSeen_ || !show_) {
+        nextRepick_ = -1;
+        return;
+    }
+    show_->RepickPointer();
+    nextRepick_ = --repicksLeft_ > 0 ? now + kRepickEveryNs : -1;
+    if (nextRepick_ < 0) show_->EndPointerRepick();
 }
 
 SaverWindow::Ending SaverWindow::Run() {
@@ -132,6 +161,7 @@ SaverWindow::Ending SaverWindow::Run() {
         // where it stands, and it goes on from there.
         const bool mayTick = canDraw && !show_->WaitingForFrame();
         const std::int64_t now = DisplayConnection::Now();
+        if (nextRepick_ >= 0 && now >= nextRepick_) RepickPointer(now);
         if (mayTick && (tickNow_ || now >= schedule_.DueAt())) {
             if (tickNow_) {
                 // Ticks slept through so far are run up to now; the grid
@@ -143,7 +173,9 @@ SaverWindow::Ending SaverWindow::Run() {
             Tick();
             continue;
         }
-        switch (display_.Wait(mayTick ? schedule_.DueAt() : -1)) {
+        std::int64_t deadline = mayTick ? schedule_.DueAt() : -1;
+        if (nextRepick_ >= 0 && (deadline < 0 || nextRepick_ < deadline)) deadline = nextRepick_;
+        switch (display_.Wait(deadline)) {
             case DisplayConnection::Wake::Events:
                 break;
             case DisplayConnection::Wake::QuitSignal:
@@ -181,6 +213,11 @@ void SaverWindow::Present() {
 }
 
 void SaverWindow::PointerAt(wl_surface* surface, double x, double y) {
+    if (!pointerSeen_) {
+        pointerSeen_ = true;
+        nextRepick_ = -1;
+        if (show_) show_->EndPointerRepick();
+    }
     if (!show_) return;
     const auto over = std::find_if(surfaces_.begin(), surfaces_.end(),
                                    [&](const auto& s) { return s->Handle() == surface; });

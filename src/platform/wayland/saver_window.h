@@ -61,6 +61,7 @@ private:
     void Tick();
     void Present();
     void PointerAt(wl_surface* surface, double x, double y);
+    void RepickPointer(std::int64_t now);
     void Close() { closing_ = true; }
     OutputSurface::Events SurfaceEvents(const Output& output);
 
@@ -75,6 +76,11 @@ private:
     TickSchedule schedule_;
     std::vector<PixelRect> shownLastFrame_;
     std::vector<PixelRect> unsent_;
+    // Until the pointer has been seen over a surface of ours, the
+    // compositor is asked now and then to look where it is.
+    std::int64_t nextRepick_ = -1;  // on DisplayConnection::Now's clock; -1 for none
+    int repicksLeft_ = 0;
+    bool pointerSeen_ = false;
     bool repaintAll_ = true;
     bool tickNow_ = false;
     bool closing_ = false;

@@ -27,7 +27,7 @@ int MemoryFile(std::size_t bytes) {
 
 }  // namespace
 
-std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, int width, int height) {
+std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, int width, int height, Content content) {
     if (width <= 0 || height <= 0) return nullptr;
     const std::size_t stride = static_cast<std::size_t>(width) * 4;
     const std::size_t bytes = stride * static_cast<std::size_t>(height);
@@ -40,8 +40,11 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, int width, int height)
         return nullptr;
     }
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, static_cast<std::int32_t>(bytes));
-    wl_buffer* buffer = wl_shm_pool_create_buffer(
-        pool, 0, width, height, static_cast<std::int32_t>(stride), WL_SHM_FORMAT_XRGB8888);
+    // All zeros: black without alpha, nothing with it.
+    const std::uint32_t format =
+        content == Content::Clear ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888;
+    wl_buffer* buffer = wl_shm_pool_create_buffer(pool, 0, width, height,
+                                                  static_cast<std::int32_t>(stride), format);
     // The buffer keeps the pool's memory; neither the pool nor the file is
     // needed any more.
     wl_shm_pool_destroy(pool);

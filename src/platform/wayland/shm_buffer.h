@@ -13,13 +13,18 @@ struct wl_shm;
 namespace ravelmoor::wayland {
 
 // One frame's worth of pixels that the compositor reads from shared memory,
-// opaque (the X byte is not alpha). The compositor may read it from the
-// commit that hands it over until it says `release`; until then it is busy
-// and must not be written.
+// opaque (the X byte is not alpha), or one that shows nothing at all. The
+// compositor may read it from the commit that hands it over until it says
+// `release`; until then it is busy and must not be written.
 class ShmBuffer {
 public:
+    enum class Content {
+        Opaque,  // black until written
+        Clear,   // see-through, and never written
+    };
     // nullptr when the memory cannot be had.
-    static std::unique_ptr<ShmBuffer> Create(wl_shm* shm, int width, int height);
+    static std::unique_ptr<ShmBuffer> Create(wl_shm* shm, int width, int height,
+                                             Content content = Content::Opaque);
     ~ShmBuffer();
     ShmBuffer(const ShmBuffer&) = delete;
     ShmBuffer& operator=(const ShmBuffer&) = delete;

@@ -213,6 +213,8 @@ bool ReplaceFileAtomically(const std::filesystem::path& from, const std::filesys
     return win32::ReplaceFileRetrying(from, to, win32::kReplacePatience);
 }
 
+FolderTrust CheckFolderTrust(const std::filesystem::path&, bool) { return FolderTrust::kUsersOwn; }
+
 bool MakeFoldersForOwner(const std::filesystem::path& folder) {
     // A new folder takes the rights of the one it is made in, and under
     // %APPDATA% those are the user's own: there is nothing to narrow.
