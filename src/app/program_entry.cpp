@@ -1,5 +1,6 @@
 #include "app/program_entry.h"
 
+#include "app/running_flag_at_exit.h"
 #include "app/settings_names.h"
 #include "settings/settings_file.h"
 
@@ -11,6 +12,7 @@ void RunUnlessAlreadyRunning(SettingsFile& settings, const EntryPlatform& platfo
     const bool wasRunning = settings.ReadBool(kCommon, kIsRunning, false);
     settings.WriteBool(kCommon, kIsRunning, true);
     if (wasRunning) return;
+    ArmRunningFlagAtExit(settings.Path());
 
     if (platform.initialiseFramework) platform.initialiseFramework();
     const RunModes modes = platform.examineArguments ? platform.examineArguments() : RunModes{};
@@ -25,6 +27,7 @@ void RunProgram(SettingsFile& settings, const EntryPlatform& platform) {
     try {
         RunUnlessAlreadyRunning(settings, platform);
     } catch (...) {
+        DisarmRunningFlagAtExit();
         // The first error is the one reported; a failure of this last write
         // (the file is not writable at all) must not replace it.
         try {
@@ -33,6 +36,7 @@ void RunProgram(SettingsFile& settings, const EntryPlatform& platform) {
         }
         throw;
     }
+    DisarmRunningFlagAtExit();
     WriteNotRunning(settings);
 }
 

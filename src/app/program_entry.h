@@ -25,6 +25,11 @@ struct EntryPlatform {
 // included. An error keeps travelling after that last write, to the
 // platform's last-resort handler.
 //
+// A toolkit that ends the program from inside the message loop, with
+// exit() or a fatal message, skips that last write; running_flag_at_exit.h
+// makes it there instead, from the entry's write of true until its own
+// last write.
+//
 // The flag is written in these places only, each for its own reason:
 //  - here, true at once after the read: a copy started while this one runs
 //    finds it set and opens nothing;
@@ -36,7 +41,9 @@ struct EntryPlatform {
 //    is closed (a key, the system, a failed write here);
 //  - WriteNotRunning, false when the system ends the session while a window
 //    without a show is open: the process may be ended then before this
-//    function's last write.
+//    function's last write;
+//  - ClearArmedRunningFlag, false when the toolkit ends the program before
+//    this function's last write.
 void RunProgram(SettingsFile& settings, const EntryPlatform& platform);
 
 // The running flag written false. Throws SettingsWriteError.

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/running_flag_at_exit.h"
 #include "settings/settings_error.h"
 #include "settings/settings_file.h"
 #include "temp_folder.h"
@@ -145,6 +147,80 @@ TEST(ProgramEntry, UnwritableSettingsEndTheStartWithTheWriteError) {
     }
     EXPECT_TRUE(r.calls.empty());
 }
+
+TEST(ProgramEntry, AFlagClearedOnTheToolkitsWayOutIsWrittenOnce) {
+    testing::TempFolder dir;
+    SettingsFile settings(dir.path() / "RAVELMOOR.INI");
+    Recorder r;
+    r.modes = {true, false};
+    r.settings = &settings;
+    EntryPlatform platform = r.Platform();
+    bool cleared = false;
+    bool clearedAgain = true;
+    bool flagAfterClear = true;
+    platform.runMessageLoop = [&] {
+        cleared = ClearArmedRunningFlag();
+        flagAfterClear = settings.ReadBool("COMMON", "IS_RUNNING", true);
+        clearedAgain = ClearArmedRunningFlag();
+    };
+    RunProgram(settings, platform);
+    EXPECT_TRUE(cleared);
+    EXPECT_FALSE(flagAfterClear);
+    EXPECT_FALSE(clearedAgain) << "the flag was written twice";
+    EXPECT_FALSE(ClearArmedRunningFlag()) << "still armed after the entry's own last write";
+    EXPECT_FALSE(settings.ReadBool("COMMON", "IS_RUNNING", true));
+}
+
+#if GTEST_HAS_DEATH_TEST && !defined(_WIN32)
+// A run whose message loop ends the program with exit(code), as Qt's X11
+// platform does (exit(1)) when the X server goes away: no stack unwinds
+// and RunProgram's last write never comes.
+[[noreturn]] void RunAndExitInsideTheLoop(const std::filesystem::path& file, RunModes modes,
+                                          int code) {
+    SettingsFile settings(file);
+    Recorder r;
+    r.modes = modes;
+    r.settings = &settings;
+    EntryPlatform platform = r.Platform();
+    platform.runMessageLoop = [&] {
+        if (!settings.ReadBool("COMMON", "IS_RUNNING", false)) std::exit(100);
+        std::exit(code);
+    };
+    RunProgram(settings, platform);
+    std::exit(101);
+}
+
+// A run that ends normally, after which another copy sets the flag, and
+// then the program ends with exit(code).
+[[noreturn]] void RunThenExitAfterAnotherCopyStarted(const std::filesystem::path& file, int code) {
+    SettingsFile settings(file);
+    Recorder r;
+    r.modes = {true, false};
+    r.settings = &settings;
+    RunProgram(settings, r.Platform());
+    SettingsFile(file).WriteBool("COMMON", "IS_RUNNING", true);
+    std::exit(code);
+}
+
+TEST(ProgramEntryDeathTest, ExitFromInsideTheMessageLoopStillClearsTheFlag) {
+    testing::TempFolder dir;
+    const std::filesystem::path file = dir.path() / "RAVELMOOR.INI";
+    for (const RunModes modes : {RunModes{true, false}, RunModes{false, true}}) {
+        EXPECT_EXIT(RunAndExitInsideTheLoop(file, modes, 1), ::testing::ExitedWithCode(1), "");
+        EXPECT_FALSE(SettingsFile(file).ReadBool("COMMON", "IS_RUNNING", true))
+            << "show " << modes.show << ", set-up " << modes.setup;
+    }
+}
+
+// After the entry's own last write the flag is no longer this copy's: one
+// started meanwhile may have set it, and an exit must leave it so.
+TEST(ProgramEntryDeathTest, ExitAfterTheEntryEndedLeavesTheFlagAlone) {
+    testing::TempFolder dir;
+    const std::filesystem::path file = dir.path() / "RAVELMOOR.INI";
+    EXPECT_EXIT(RunThenExitAfterAnotherCopyStarted(file, 0), ::testing::ExitedWithCode(0), "");
+    EXPECT_TRUE(SettingsFile(file).ReadBool("COMMON", "IS_RUNNING", false));
+}
+#endif
 
 }  // namespace
 }  // namespace ravelmoor

@@ -128,7 +128,7 @@ if [ "$shell_kind" = layer ]; then
   rc=0
   QT_QPA_PLATFORM=xcb DISPLAY=:1999 "$saver" /c >"$work/dead-x.log" 2>&1 || rc=$?
   [ "$rc" = 1 ] || fail "/c on a dead X display ended with $rc, not 1: $(cat "$work/dead-x.log")"
-  grep -q "cannot open the display :1999" "$work/dead-x.log" ||
+  grep -q "cannot open the display ':1999'" "$work/dead-x.log" ||
     fail "/c on a dead X display: no clear message: $(cat "$work/dead-x.log")"
   [ "$(running_flag)" = 0 ] || fail "/c on a dead X display: IS_RUNNING is not 0"
   stop_sway

@@ -5,15 +5,20 @@
 
 #include <QLibraryInfo>
 #include <QString>
-#include <QtGlobal>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string_view>
 #include <thread>
+#include <vector>
+
+#include "platform/qt/quoted_argument.h"
 
 namespace ravelmoor::linux_entry {
 namespace {
+
+using qt::QuoteArgument;
 
 std::string_view Env(const char* name) {
     const char* value = std::getenv(name);
@@ -23,6 +28,7 @@ std::string_view Env(const char* name) {
 // An X server that is busy accepting other clients can refuse a connection
 // for a moment, so it is asked a few times over a second.
 bool XServerAnswers() {
+    if (Env("DISPLAY").empty()) return false;
     for (int attempt = 0; attempt < 10; ++attempt) {
         xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
         const bool ok = xcb_connection_has_error(connection) == 0;
@@ -60,31 +66,73 @@ bool OnGnome() {
     return false;
 }
 
-std::string CannotOpenX() { return "cannot open the display " + std::string(Env("DISPLAY")); }
+// A display's name is quoted and cut short: it can be of any length.
+std::string CannotOpenX() {
+    if (Env("DISPLAY").empty()) {
+        return InWaylandSession() ? "no X display found (DISPLAY is unset)"
+                                  : "no display found (DISPLAY and WAYLAND_DISPLAY are unset)";
+    }
+    return "cannot open the display " + QuoteArgument(Env("DISPLAY"));
+}
 
 std::string CannotOpenWayland() {
     const std::string_view name = Env("WAYLAND_DISPLAY");
-    return "cannot open the Wayland display " + std::string(name.empty() ? "wayland-0" : name);
+    return "cannot open the Wayland display " + QuoteArgument(name.empty() ? "wayland-0" : name);
 }
 
 DisplayChoice X11OrError() {
-    if (Env("DISPLAY").empty()) {
-        return {DisplaySystem::X11, "no display found (DISPLAY and WAYLAND_DISPLAY are unset)"};
-    }
-    return {DisplaySystem::X11, XServerAnswers() ? std::string() : CannotOpenX()};
+    if (XServerAnswers()) return {DisplaySystem::X11, "xcb", {}};
+    return {DisplaySystem::X11, {}, CannotOpenX()};
 }
 
-// What the user chose through QT_QPA_PLATFORM, if anything.
-std::optional<DisplayChoice> UsersChoice(bool probeWayland) {
-    const std::string_view platform = Env("QT_QPA_PLATFORM");
-    if (platform.empty()) return std::nullopt;
-    if (platform == "xcb") return X11OrError();
-    if (platform.starts_with("wayland")) {
-        if (probeWayland && !CompositorAnswers())
-            return DisplayChoice{DisplaySystem::Wayland, CannotOpenWayland()};
-        return DisplayChoice{DisplaySystem::Wayland, {}};
+bool IsWaylandPlatform(std::string_view name) {
+    return name == "wayland" || name.starts_with("wayland-");
+}
+
+// What QT_QPA_PLATFORM asks for: its entries in order, each a platform's
+// name with its arguments after a ':' ("vnc:size=800x600").
+std::vector<std::string_view> Entries(std::string_view list) {
+    std::vector<std::string_view> entries;
+    while (!list.empty()) {
+        const std::size_t end = list.find(';');
+        const std::string_view entry = list.substr(0, end);
+        if (!entry.empty()) entries.push_back(entry);
+        if (end == std::string_view::npos) break;
+        list.remove_prefix(end + 1);
     }
-    return DisplayChoice{DisplaySystem::Other, {}};
+    return entries;
+}
+
+std::string_view NameOf(std::string_view entry) { return entry.substr(0, entry.find(':')); }
+
+// Why a platform of Qt's is no place for the show or its dialogs.
+std::string Refusal(std::string_view name) {
+    std::string_view why = "which is not a platform Ravelmoor runs on";
+    if (name == "vnc") {
+        why = "which would serve the screen to anyone on the network";
+    } else if (name == "eglfs" || name == "linuxfb" || name == "vkkhrdisplay") {
+        why = "which draws on the console, with no display server";
+    } else if (name == "offscreen" || name == "minimal" || name == "minimalegl") {
+        why = "which shows nothing on any screen";
+    }
+    return "QT_QPA_PLATFORM names " + QuoteArgument(name) + ", " + std::string(why) +
+           "; Ravelmoor runs only on X11 (xcb) or Wayland (wayland)";
+}
+
+// The user's list, checked whole before anything is tried: a refused
+// platform is refused wherever it stands in the list.
+std::optional<std::string> RefusedEntry(const std::vector<std::string_view>& entries) {
+    for (const std::string_view entry : entries) {
+        const std::string_view name = NameOf(entry);
+        if (name != "xcb" && !IsWaylandPlatform(name)) return Refusal(name);
+    }
+    return std::nullopt;
+}
+
+std::string Joined(const std::vector<std::string>& errors) {
+    std::string text;
+    for (const std::string& error : errors) text += (text.empty() ? "" : "; ") + error;
+    return text;
 }
 
 }  // namespace
@@ -92,40 +140,66 @@ std::optional<DisplayChoice> UsersChoice(bool probeWayland) {
 bool InWaylandSession() { return !Env("WAYLAND_DISPLAY").empty(); }
 
 DisplayChoice ChooseShowDisplay() {
-    if (auto chosen = UsersChoice(false)) return *chosen;
-    if (InWaylandSession()) return {DisplaySystem::Wayland, {}};
-    return X11OrError();
+    const std::vector<std::string_view> entries = Entries(Env("QT_QPA_PLATFORM"));
+    if (entries.empty()) {
+        if (!InWaylandSession()) return X11OrError();
+        // A compositor that is gone while DISPLAY answers: a WAYLAND_DISPLAY
+        // left in a terminal or a session manager's environment, beside
+        // the X server the user sits at.
+        if (!CompositorAnswers() && XServerAnswers()) return {DisplaySystem::X11, "xcb", {}};
+        return {DisplaySystem::Wayland, {}, {}};
+    }
+    if (auto refused = RefusedEntry(entries)) return {DisplaySystem::X11, {}, *refused};
+    std::vector<std::string> errors;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const bool last = i + 1 == entries.size();
+        if (IsWaylandPlatform(NameOf(entries[i]))) {
+            // The last one is left to the show's own connection, whose
+            // message says why it failed.
+            if (last || CompositorAnswers()) return {DisplaySystem::Wayland, {}, {}};
+            errors.push_back(CannotOpenWayland());
+        } else {
+            if (XServerAnswers()) return {DisplaySystem::X11, std::string(entries[i]), {}};
+            errors.push_back(CannotOpenX());
+        }
+    }
+    return {DisplaySystem::X11, {}, Joined(errors)};
 }
 
 DisplayChoice ChooseDialogDisplay() {
-    if (auto chosen = UsersChoice(true)) return *chosen;
-    if (InWaylandSession()) {
+    const std::vector<std::string_view> entries = Entries(Env("QT_QPA_PLATFORM"));
+    if (entries.empty()) {
+        if (!InWaylandSession()) return X11OrError();
         // Mutter places every Wayland window where it likes and lets only
         // X11 windows ask for their place: on GNOME the dialogs go through
         // Xwayland where it runs, and open centred as everywhere else.
-        if (OnGnome() && !Env("DISPLAY").empty() && XServerAnswers()) {
-            qputenv("QT_QPA_PLATFORM", "xcb");
-            return {DisplaySystem::X11, {}};
-        }
+        if (OnGnome() && XServerAnswers()) return {DisplaySystem::X11, "xcb", {}};
         const bool compositor = CompositorAnswers();
-        if (compositor && QtHasWaylandPlatform()) {
-            qputenv("QT_QPA_PLATFORM", "wayland");
-            return {DisplaySystem::Wayland, {}};
-        }
+        if (compositor && QtHasWaylandPlatform()) return {DisplaySystem::Wayland, "wayland", {}};
         // Every Wayland session has Xwayland, whose DISPLAY Qt can use.
-        if (!Env("DISPLAY").empty() && XServerAnswers()) {
-            qputenv("QT_QPA_PLATFORM", "xcb");
-            return {DisplaySystem::X11, {}};
-        }
-        return {DisplaySystem::Wayland, compositor ? "Qt's Wayland platform is not installed and "
-                                                     "no X display answers"
-                                                   : CannotOpenWayland()};
+        if (XServerAnswers()) return {DisplaySystem::X11, "xcb", {}};
+        return {DisplaySystem::Wayland,
+                {},
+                compositor ? "Qt's Wayland platform is not installed and no X display answers"
+                           : CannotOpenWayland()};
     }
-    DisplayChoice choice = X11OrError();
-    if (choice.error.empty()) qputenv("QT_QPA_PLATFORM", "xcb");
-    return choice;
+    if (auto refused = RefusedEntry(entries)) return {DisplaySystem::X11, {}, *refused};
+    std::vector<std::string> errors;
+    for (const std::string_view entry : entries) {
+        if (IsWaylandPlatform(NameOf(entry))) {
+            if (!CompositorAnswers()) {
+                errors.push_back(CannotOpenWayland());
+            } else if (!QtHasWaylandPlatform()) {
+                errors.push_back("Qt's Wayland platform is not installed (Debian's qt6-wayland)");
+            } else {
+                return {DisplaySystem::Wayland, std::string(entry), {}};
+            }
+        } else {
+            if (XServerAnswers()) return {DisplaySystem::X11, std::string(entry), {}};
+            errors.push_back(CannotOpenX());
+        }
+    }
+    return {DisplaySystem::X11, {}, Joined(errors)};
 }
-
-bool CanShowMessageBox() { return ChooseDialogDisplay().error.empty(); }
 
 }  // namespace ravelmoor::linux_entry

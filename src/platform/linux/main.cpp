@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,7 @@
 #include "platform/linux/idle_hand_over.h"
 #include "platform/posix/quit_signal_pipe.h"
 #include "platform/qt/embedded_entry.h"
+#include "platform/qt/fatal_message_exit.h"
 #include "platform/qt/host_options.h"
 #include "platform/qt/quit_signals.h"
 #include "platform/qt/run_assembly.h"
@@ -67,10 +69,15 @@ constexpr const char* kHelpAfterHostOptions =
     "Without --music or --no-music a copy plays the music as the set-up dialog\n"
     "chose it (PLAY and FILE). Of the copies on one display (one per monitor, a\n"
     "preview) only one plays it. The show fills the window and follows its size,\n"
-    "takes no input and leaves the settings file as it is. An unusable window or\n"
-    "a misspelt option (--root=1, -windowid) ends it with code 2.\n"
+    "takes no input and leaves the settings file as it is. An unusable window, a\n"
+    "window on another screen than DISPLAY's, a misspelt option (--root=1,\n"
+    "-windowid) or --speed, --music or --no-music without -root or -window-id\n"
+    "ends it with code 2.\n"
     "\n"
     "SIGTERM, SIGINT, SIGHUP and SIGQUIT end any run as closing its window does.\n"
+    "It runs on X11 or Wayland: QT_QPA_PLATFORM may name xcb, wayland or a list\n"
+    "of them (wayland;xcb), and any other of Qt's platforms is refused (vnc would\n"
+    "serve the screen to the network). A host's window is always X11.\n"
     "Settings: $XDG_CONFIG_HOME/ravelmoor/RAVELMOOR.INI (default ~/.config/ravelmoor/).\n";
 
 // The windows the entry creates. They outlive the message loop, as the
@@ -97,39 +104,51 @@ struct Windows {
     }
 };
 
-// Qt for a run on the native Wayland path: no window of Qt's ever shows, so
-// its offscreen platform serves, for the caption's text and for a set-up
-// dialog that exists unseen behind the show.
-std::unique_ptr<QApplication> OffscreenApplication(int& argc, char** argv) {
-    static std::vector<char*> arguments;
-    arguments.assign(argv, argv + argc);
-    static char platform[] = "-platform";
-    static char offscreen[] = "offscreen";
-    arguments.insert(arguments.begin() + 1, {platform, offscreen});
-    arguments.push_back(nullptr);
-    static int count = 0;
-    count = argc + 2;
-    return std::make_unique<QApplication>(count, arguments.data());
+// Qt's application object, on `platform`. Qt reads options of its own from
+// the command line (-platform, -display, -plugin, -stylesheet ...), none of
+// which is a screen saver's user's to give (-platform vnc would serve the
+// screen to the network), so it is given the program's name and the
+// platform the entry chose, which has answered already. Should it fail to
+// start all the same, the run ends with one line (fatal_message_exit.h).
+std::unique_ptr<QApplication> StartQt(const char* programName, const std::string& platform) {
+    // Qt keeps the count and the arguments for as long as it runs.
+    static std::string name;
+    static std::string platformName;
+    static char platformOption[] = "-platform";
+    static char* arguments[4];
+    static int count;
+    name = programName ? programName : "ravelmoor";
+    platformName = platform;
+    arguments[0] = name.data();
+    arguments[1] = platformOption;
+    arguments[2] = platformName.data();
+    arguments[3] = nullptr;
+    count = 3;
+    qt::QtStartMessages held(platform);
+    return std::make_unique<QApplication>(count, arguments);
 }
 
 void ShowLastResortError(const char* message, bool canShowBox) {
     std::fprintf(stderr, "ravelmoor: %s\n", message);
-    if (!canShowBox) return;
-    int argc = 1;
-    char name[] = "ravelmoor";
-    char* argv[] = {name, nullptr};
+    // A run that a host or the session's end is stopping has nobody to read
+    // a box, and a box would keep it from ending: stderr says it all.
+    if (!canShowBox || posix::QuitSignalCaught()) return;
     std::unique_ptr<QApplication> own;
-    if (!QApplication::instance()) own = std::make_unique<QApplication>(argc, argv);
+    if (!QApplication::instance()) {
+        const DisplayChoice display = ChooseDialogDisplay();
+        if (!display.error.empty()) return;
+        own = StartQt(nullptr, display.qtPlatform);
+    }
     // A host or the session's end may stop the program while the box waits
     // for a click: the box goes and the program ends with its error code.
     QuitSignals closeBox([] { QCoreApplication::exit(1); });
     QMessageBox::critical(nullptr, QStringLiteral("Ravelmoor"), QString::fromLocal8Bit(message));
 }
 
-// Whether the application's platform can show a box the user sees.
+// Whether the application's platform can show a box the user sees; without
+// one, ShowLastResortError finds a display for it.
 bool ShowsWindows(const QApplication* app) {
-    if (!app) return CanShowMessageBox();
-    return QGuiApplication::platformName() != QStringLiteral("offscreen");
+    return !app || QGuiApplication::platformName() != QStringLiteral("offscreen");
 }
 
 int Run(int argc, char** argv) {
@@ -155,17 +174,20 @@ int Run(int argc, char** argv) {
                 std::string error;
                 compositor = wayland::DisplayConnection::Open(error);
                 if (!compositor) throw std::runtime_error(error);
-                app = OffscreenApplication(argc, argv);
+                // No window of Qt's ever shows: its offscreen platform
+                // serves, for the caption's text and for a set-up dialog
+                // that exists unseen behind the show.
+                app = StartQt(argv[0], "offscreen");
             } else if (wanted.show && !qEnvironmentVariableIsSet("QT_NO_GLIB")) {
                 // The show wants nothing GLib's main loop brings (GTK's
                 // dialogs and their like), and Qt's own loop does less at
                 // each of its sixty wakes a second. The variable is only
                 // read here, and no program the show starts inherits it.
                 qputenv("QT_NO_GLIB", "1");
-                app = std::make_unique<QApplication>(argc, argv);
+                app = StartQt(argv[0], display.qtPlatform);
                 qunsetenv("QT_NO_GLIB");
             } else {
-                app = std::make_unique<QApplication>(argc, argv);
+                app = StartQt(argv[0], display.qtPlatform);
             }
         };
         platform.examineArguments = [&] { return ExamineArguments(argc, argv); };
@@ -255,8 +277,10 @@ int Run(int argc, char** argv) {
 int main(int argc, char** argv) {
     using namespace ravelmoor;
     using namespace ravelmoor::linux_entry;
-    // Before anything else: a host may stop the program at any moment.
+    // Before anything else: a host may stop the program at any moment, and
+    // Qt must not end it with an abort.
     posix::CatchQuitSignals();
+    qt::EndQtFatalsCleanly();
     std::vector<std::string_view> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     for (const std::string_view arg : arguments) {

@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/settings_location.h"
+#include "platform/qt/fatal_message_exit.h"
 #include "platform/qt/host_show.h"
 #include "platform/qt/host_window.h"
 #include "platform/qt/quit_signals.h"
@@ -47,9 +49,13 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
     try {
         // A window id is an X11 one, whatever the session would choose. Qt
         // makes no window here; it gives the screen's refresh rate and
-        // density, the fonts and the event loop.
+        // density, the fonts and the event loop. The server may refuse Qt's
+        // connection although it took the window's: one line and code 1
+        // then, as for any other error.
         qputenv("QT_QPA_PLATFORM", "xcb");
+        std::optional<QtStartMessages> starting(std::in_place, "xcb");
         QGuiApplication app(argc, argv);
+        starting.reset();
 
         SettingsFile settings(SettingsFilePath());
         const std::unique_ptr<ShowRun> run = AssembleRun(settings, &options);

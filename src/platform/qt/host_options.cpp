@@ -145,7 +145,18 @@ HostArguments ParseHostArguments(std::span<const std::string_view> arguments) {
         }
         named = named || NamesHostWindow(argument);
     }
-    if (!named) return {};
+    if (!named) {
+        // Left to the switches, an option for a host's window would end the
+        // program at once, or run the full-screen show without it, without
+        // a word.
+        for (std::string_view argument : arguments) {
+            if (const HostOption* option = OptionNamed(argument)) {
+                return Refused(Usage(*option) +
+                               " works only in a host's window, with -root or -window-id");
+            }
+        }
+        return {};
+    }
 
     HostOptions options;
     bool haveId = false;

@@ -43,9 +43,10 @@ struct HostOptions {
 // -root nor -window-id), which leaves them to the switches /s and /c.
 // With a host window every argument must be one of the table's options. An
 // argument that is one of them misspelt (--root=1, ---root, -windowid,
-// --Speed) is refused with or without a window: left to the switches it
-// would end the program at once without a word. `error` says what is
-// wrong, in one line.
+// --Speed) is refused with or without a window, and so are --speed,
+// --music and --no-music without one: left to the switches they would end
+// the program at once, or go unheeded, without a word. `error` says what
+// is wrong, in one line.
 struct HostArguments {
     std::optional<HostOptions> options;
     std::string error;

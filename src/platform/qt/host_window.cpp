@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/qt/quoted_argument.h"
+
 namespace ravelmoor::qt {
 namespace {
 
@@ -77,6 +79,16 @@ std::optional<HostWindow::PixelFormat> FormatOf(const xcb_setup_t* setup,
     return format;
 }
 
+// The number of the screen whose root window is `root`.
+int ScreenOfRoot(const xcb_setup_t* setup, xcb_window_t root) {
+    int number = 0;
+    for (xcb_screen_iterator_t screens = xcb_setup_roots_iterator(setup); screens.rem;
+         xcb_screen_next(&screens), ++number) {
+        if (screens.data->root == root) return number;
+    }
+    return -1;
+}
+
 }  // namespace
 
 QRect ShownArea(QSize window, QPoint origin, QSize screen) {
@@ -120,8 +132,8 @@ std::unique_ptr<HostWindow> HostWindow::Open(std::optional<std::uint32_t> id, st
     if (xcb_connection_has_error(connection)) {
         xcb_disconnect(connection);
         const char* display = std::getenv("DISPLAY");
-        error =
-            std::string("cannot open the display ") + (display ? display : "(DISPLAY is unset)");
+        error = display ? "cannot open the display " + QuoteArgument(display)
+                        : "cannot open the display (DISPLAY is unset)";
         return nullptr;
     }
     const xcb_setup_t* setup = xcb_get_setup(connection);
@@ -154,6 +166,14 @@ std::unique_ptr<HostWindow> HostWindow::Open(std::optional<std::uint32_t> id, st
     std::free(failure);
     if (!attributes || !geometry)
         return refuse("there is no window " + Hex(window) + " on this display");
+    // A window of another screen of the display takes no child made for
+    // this one: the show would run and never be seen.
+    if (geometry->root != root) {
+        return refuse("the window " + Hex(window) + " is on screen " +
+                      std::to_string(ScreenOfRoot(setup, geometry->root)) +
+                      " of the display, and DISPLAY names screen " + std::to_string(screenNumber) +
+                      "; start the saver with that screen's DISPLAY");
+    }
     if (attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
         return refuse("the window " + Hex(window) + " is input-only: nothing can be drawn in it");
     }

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/posix/quit_signal_pipe.h"
+#include "platform/qt/quoted_argument.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 #include "xdg-shell-client-protocol.h"
@@ -46,8 +47,9 @@ std::unique_ptr<DisplayConnection> DisplayConnection::Open(std::string& error) {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
-        error = std::string("cannot open the Wayland display ") +
-                (name && *name ? name : "wayland-0") + ": " + std::strerror(errno);
+        const int why = errno;
+        error = "cannot open the Wayland display " +
+                qt::QuoteArgument(name && *name ? name : "wayland-0") + ": " + std::strerror(why);
         return nullptr;
     }
     std::unique_ptr<DisplayConnection> connection(new DisplayConnection(display));
