@@ -4,7 +4,8 @@
 #   a WAYLAND_DISPLAY whose compositor is gone, beside an X server: the show
 #   on X, also where QT_QPA_PLATFORM lists wayland before xcb
 #   a host window on another screen of the display than DISPLAY's: code 2
-#   a host window's options without a host window: code 2
+#   a host window's options without a host window or a switch: code 2;
+#   beside /s they have no effect
 #   a display name of 5,000 characters: a line of its start, not all of it
 #   Qt's own options on the command line (-platform vnc): not Qt's to take
 #   misuses_e2e_test.sh RAVELMOOR RENDER TEST_HOST_WINDOW
@@ -94,13 +95,23 @@ wait_until 10 gone "$pid" || fail "the copy on screen 1 did not end on SIGTERM"
 [ "$(cat "$ini")" = "$settings_before" ] || fail "a host's copy changed the settings file"
 
 echo "--- a host window's options without a host window"
-for args in "--speed 5" "--music" "--no-music" "/s --speed 5" "/c --no-music"; do
+for args in "--speed 5" "--music" "--no-music"; do
   # shellcheck disable=SC2086
   ends_with_one_line 2 "'$args'" "$saver" $args
   grep -q "works only in a host's window" "$work/line" ||
     fail "'$args': the line does not say why: $(cat "$work/line")"
 done
 [ "$(running_flag)" = 0 ] || fail "a refused start left IS_RUNNING=$(running_flag)"
+# Beside a switch an argument that is no switch has no effect: the show runs.
+"$saver" /s --speed 5 >"$work/show-with-speed.log" 2>&1 &
+pid=$!
+pids+=("$pid")
+settle_after_start
+wait_until 20 title_matches || fail "'/s --speed 5' did not run the show: $(cat "$work/show-with-speed.log")"
+xdotool key Escape
+wait_until 10 gone "$pid" || fail "a key did not end '/s --speed 5'"
+[ "$(exit_code_of "$pid")" = 0 ] || fail "'/s --speed 5' ended with an error: $(cat "$work/show-with-speed.log")"
+[ "$(running_flag)" = 0 ] || fail "'/s --speed 5' left IS_RUNNING=$(running_flag)"
 
 echo "--- a display name of 5,000 characters"
 long=":$(head -c 5000 /dev/zero | tr '\0' x)"

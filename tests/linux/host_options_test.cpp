@@ -81,24 +81,23 @@ TEST(HostOptions, WithoutAWindowTheArgumentsAreLeftToTheSwitches) {
                                                                             {"-s"},
                                                                             {"-window"},
                                                                             {"--geometry=640x480"},
-                                                                            {"/p", "1234"}}) {
+                                                                            {"/p", "1234"},
+                                                                            {"/s", "--speed", "3"},
+                                                                            {"/c", "-no-music"}}) {
         const HostArguments parsed = Parse(arguments);
         EXPECT_FALSE(parsed.options.has_value()) << Joined(arguments);
         EXPECT_TRUE(parsed.error.empty()) << Joined(arguments) << ": " << parsed.error;
     }
 }
 
-// A host window's own options without one would end the program at once,
-// or go unheeded beside /s, without a word.
+// A host window's own options without one, or a switch, would end the
+// program at once without a word.
 TEST(HostOptions, TheirOptionsWithoutAWindowAreRefused) {
     const std::pair<std::vector<std::string_view>, std::string> cases[] = {
         {{"--speed", "5"}, "--speed N works only in a host's window, with -root or -window-id"},
         {{"-speed", "5"}, "--speed N works only in a host's window, with -root or -window-id"},
         {{"--music"}, "--music works only in a host's window, with -root or -window-id"},
         {{"--no-music"}, "--no-music works only in a host's window, with -root or -window-id"},
-        {{"/s", "--speed", "3"},
-         "--speed N works only in a host's window, with -root or -window-id"},
-        {{"/c", "-no-music"}, "--no-music works only in a host's window, with -root or -window-id"},
     };
     for (const auto& [arguments, error] : cases) {
         const HostArguments parsed = Parse(arguments);

@@ -4,6 +4,7 @@
 #include <cctype>
 #include <charconv>
 
+#include "app/run_modes.h"
 #include "platform/qt/quoted_argument.h"
 
 namespace ravelmoor::qt {
@@ -146,9 +147,10 @@ HostArguments ParseHostArguments(std::span<const std::string_view> arguments) {
         named = named || NamesHostWindow(argument);
     }
     if (!named) {
-        // Left to the switches, an option for a host's window would end the
-        // program at once, or run the full-screen show without it, without
-        // a word.
+        // Beside /s or /c an argument that is no switch has no effect. With
+        // neither, an option for a host's window would end the program at
+        // once without a word.
+        if (ExamineArguments(arguments).Any()) return {};
         for (std::string_view argument : arguments) {
             if (const HostOption* option = OptionNamed(argument)) {
                 return Refused(Usage(*option) +
