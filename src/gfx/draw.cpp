@@ -66,17 +66,32 @@ long KeyOf(const PictureItem& item) {
 
 namespace {
 
+// What a row kernel adds onto: the pixels the row holds, or black without
+// reading the row at all (the first draw into a cleared area). Adding onto
+// black gives the scaled picture itself, with the X byte at 0xFF as on
+// every black pixel.
+enum class Onto { Row, Black };
+
 #if defined(__SSE2__)
 // One loop per case, chosen once per row, so the vector body carries no
 // tests: plain add at full intensity, scaled add below it, each with or
-// without the colour key. Returns how many pixels it did; the scalar tail
-// does the rest.
-template <bool kFull, bool kKeyed>
+// without the colour key, onto the row or onto black. Returns how many
+// pixels it did; the scalar tail does the rest.
+template <bool kFull, bool kKeyed, Onto kOnto>
 int AddRowSse2(Pixel* dest, const Pixel* source, int count, int intensity, long keyRgb) {
     const __m128i zero = _mm_setzero_si128();
     const __m128i factor = _mm_set1_epi16(static_cast<short>(std::min(intensity, 255) << 8));
     const __m128i key = _mm_set1_epi32(static_cast<int>(keyRgb));
     const __m128i rgbMask = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i black = _mm_set1_epi32(static_cast<int>(kBlackPixel));
+    auto under = [&](const __m128i* dst) {
+        if constexpr (kOnto == Onto::Black) {
+            (void)dst;
+            return black;
+        } else {
+            return _mm_loadu_si128(dst);
+        }
+    };
     auto one = [&](__m128i s, __m128i d) {
         __m128i scaled = s;
         if constexpr (!kFull) {
@@ -95,15 +110,15 @@ int AddRowSse2(Pixel* dest, const Pixel* source, int count, int intensity, long 
     for (; i + 8 <= count; i += 8) {
         auto* src = reinterpret_cast<const __m128i*>(source + i);
         auto* dst = reinterpret_cast<__m128i*>(dest + i);
-        const __m128i a = one(_mm_loadu_si128(src), _mm_loadu_si128(dst));
-        const __m128i b = one(_mm_loadu_si128(src + 1), _mm_loadu_si128(dst + 1));
+        const __m128i a = one(_mm_loadu_si128(src), under(dst));
+        const __m128i b = one(_mm_loadu_si128(src + 1), under(dst + 1));
         _mm_storeu_si128(dst, a);
         _mm_storeu_si128(dst + 1, b);
     }
     if (i + 4 <= count) {
         auto* dst = reinterpret_cast<__m128i*>(dest + i);
-        _mm_storeu_si128(dst, one(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)),
-                                  _mm_loadu_si128(dst)));
+        _mm_storeu_si128(
+            dst, one(_mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i)), under(dst)));
         i += 4;
     }
     return i;
@@ -130,24 +145,43 @@ __attribute__((target("avx2"), always_inline)) inline __m256i AddEightAvx2(__m25
     return sum;
 }
 
-template <bool kFull, bool kKeyed>
+template <Onto kOnto>
+__attribute__((target("avx2"), always_inline)) inline __m256i UnderAvx2(const __m256i* dst,
+                                                                        __m256i black) {
+    if constexpr (kOnto == Onto::Black) {
+        (void)dst;
+        return black;
+    } else {
+        (void)black;
+        return _mm256_loadu_si256(dst);
+    }
+}
+
+template <bool kFull, bool kKeyed, Onto kOnto>
 __attribute__((target("avx2"))) int AddRowAvx2(Pixel* dest, const Pixel* source, int count,
                                                int intensity, long keyRgb) {
     const __m256i factor = _mm256_set1_epi16(static_cast<short>(std::min(intensity, 255) << 8));
     const __m256i key = _mm256_set1_epi32(static_cast<int>(keyRgb));
+    const __m256i black = _mm256_set1_epi32(static_cast<int>(kBlackPixel));
     int i = 0;
     for (; i + 16 <= count; i += 16) {
         auto* src = reinterpret_cast<const __m256i*>(source + i);
         auto* dst = reinterpret_cast<__m256i*>(dest + i);
         const __m256i a = AddEightAvx2<kFull, kKeyed>(_mm256_loadu_si256(src),
-                                                      _mm256_loadu_si256(dst), factor, key);
-        const __m256i b = AddEightAvx2<kFull, kKeyed>(_mm256_loadu_si256(src + 1),
-                                                      _mm256_loadu_si256(dst + 1), factor, key);
+                                                      UnderAvx2<kOnto>(dst, black), factor, key);
+        const __m256i b = AddEightAvx2<kFull, kKeyed>(
+            _mm256_loadu_si256(src + 1), UnderAvx2<kOnto>(dst + 1, black), factor, key);
         _mm256_storeu_si256(dst, a);
         _mm256_storeu_si256(dst + 1, b);
     }
+    // The upper halves of the vector registers are cleared before code
+    // without the VEX encoding runs: the SSE2 tail here, and whatever the
+    // caller runs next. Left dirty, every legacy SSE instruction after it
+    // waits on them, and on some processors (AMD's Zen among them) a draw
+    // then takes five times as long.
+    _mm256_zeroupper();
     // The narrower kernel takes what is left but a few pixels.
-    return i + AddRowSse2<kFull, kKeyed>(dest + i, source + i, count - i, intensity, keyRgb);
+    return i + AddRowSse2<kFull, kKeyed, kOnto>(dest + i, source + i, count - i, intensity, keyRgb);
 }
 
 bool CpuHasAvx2() {
@@ -158,19 +192,19 @@ bool CpuHasAvx2() {
 
 using RowKernel = int (*)(Pixel*, const Pixel*, int, int, long);
 
-// Picks the widest kernel the processor runs (checked once) within the width allowed.
+template <Onto kOnto>
 RowKernel ChooseKernel(bool full, bool keyed, KernelWidth width) {
     if (width == KernelWidth::Scalar) return nullptr;
 #if defined(RAVELMOOR_HAVE_AVX2)
     static const bool avx2 = CpuHasAvx2();
     if (avx2 && width == KernelWidth::Widest) {
-        if (full) return keyed ? AddRowAvx2<true, true> : AddRowAvx2<true, false>;
-        return keyed ? AddRowAvx2<false, true> : AddRowAvx2<false, false>;
+        if (full) return keyed ? AddRowAvx2<true, true, kOnto> : AddRowAvx2<true, false, kOnto>;
+        return keyed ? AddRowAvx2<false, true, kOnto> : AddRowAvx2<false, false, kOnto>;
     }
 #endif
 #if defined(__SSE2__)
-    if (full) return keyed ? AddRowSse2<true, true> : AddRowSse2<true, false>;
-    return keyed ? AddRowSse2<false, true> : AddRowSse2<false, false>;
+    if (full) return keyed ? AddRowSse2<true, true, kOnto> : AddRowSse2<true, false, kOnto>;
+    return keyed ? AddRowSse2<false, true, kOnto> : AddRowSse2<false, false, kOnto>;
 #else
     (void)full;
     (void)keyed;
@@ -178,19 +212,37 @@ RowKernel ChooseKernel(bool full, bool keyed, KernelWidth width) {
 #endif
 }
 
+// Picks the widest kernel the processor runs (checked once) within the
+// width allowed, and does the last few pixels one by one.
+template <Onto kOnto>
+void AddRow(Pixel* dest, const Pixel* source, int count, int intensity, long keyRgb,
+            KernelWidth width) {
+    int i = 0;
+    if (const RowKernel kernel = ChooseKernel<kOnto>(intensity >= 255, keyRgb >= 0, width)) {
+        i = kernel(dest, source, count, intensity, keyRgb);
+    }
+    for (; i < count; ++i) {
+        const Pixel under = kOnto == Onto::Black ? kBlackPixel : dest[i];
+        const bool skipped = keyRgb >= 0 && static_cast<long>(RgbOf(source[i])) == keyRgb;
+        dest[i] = skipped ? under : AddScaledScalar(under, source[i], intensity);
+    }
+}
+
 }  // namespace
 
 void AddRowScaled(Pixel* dest, const Pixel* source, int count, int intensity, long keyRgb,
                   KernelWidth width) {
     if (intensity <= 0) return;
-    int i = 0;
-    if (const RowKernel kernel = ChooseKernel(intensity >= 255, keyRgb >= 0, width)) {
-        i = kernel(dest, source, count, intensity, keyRgb);
+    AddRow<Onto::Row>(dest, source, count, intensity, keyRgb, width);
+}
+
+void AddRowScaledOntoBlack(Pixel* dest, const Pixel* source, int count, int intensity, long keyRgb,
+                           KernelWidth width) {
+    if (intensity <= 0) {
+        std::fill(dest, dest + count, kBlackPixel);
+        return;
     }
-    for (; i < count; ++i) {
-        if (keyRgb >= 0 && static_cast<long>(RgbOf(source[i])) == keyRgb) continue;
-        dest[i] = AddScaledScalar(dest[i], source[i], intensity);
-    }
+    AddRow<Onto::Black>(dest, source, count, intensity, keyRgb, width);
 }
 
 namespace {
@@ -211,15 +263,25 @@ void Fill(Surface& surface, Pixel colour) {
     for (int y = 0; y < surface.Height(); ++y) FillRow(surface.Row(y), surface.Width(), colour);
 }
 
-void ClearDrawn(Surface& surface, Pixel colour) {
+void ClearDrawn(Surface& surface, Pixel colour, const std::vector<PixelRect>& keep) {
     // Zeros nobody has written to already show black on a screen.
     const bool blackAlready = surface.UntouchedZeros() && RgbOf(colour) == 0;
     if (surface.AnythingAnywhere() && !blackAlready) {
         Fill(surface, colour);
     } else {
-        for (const PixelRect& r : surface.Drawn()) {
-            for (int y = r.top; y < r.top + r.height; ++y)
-                FillRow(surface.Row(y) + r.left, r.width, colour);
+        std::vector<PixelRect> toFill;
+        for (const PixelRect& r : surface.Drawn()) AppendUncovered(r, keep, toFill);
+        // Drawn areas overlap (a caption's lines, a picture on the
+        // background): what one filled, the next need not fill again.
+        std::vector<PixelRect> filled;
+        for (const PixelRect& r : toFill) {
+            std::vector<PixelRect> fresh;
+            AppendUncovered(r, filled, fresh);
+            for (const PixelRect& f : fresh) {
+                for (int y = f.top; y < f.Bottom(); ++y)
+                    FillRow(surface.Row(y) + f.left, f.width, colour);
+            }
+            filled.push_back(r);
         }
     }
     surface.ForgetDrawn();
@@ -247,20 +309,53 @@ void DrawPlain(Surface& surface, int left, int top, const PictureItem& item) {
     }
 }
 
-void DrawAdditive(Surface& surface, int left, int top, const PictureItem& item, int pattern,
-                  int intensity) {
-    if (intensity <= 0 || surface.IsEmpty() || item.Width() <= 0 || item.Height() <= 0) return;
-    if (pattern < 0 || pattern >= item.PatternCount()) return;
-    const Picture& p = *item.picture;
-    const Clip c = ClipTo(surface.Width(), surface.Height(), left, top, p.width, p.height);
-    if (c.IsEmpty()) return;
+namespace {
+
+// The part of the surface an item's pattern 0 lands on, or nothing when the
+// additive draw would draw nothing whatever the intensity.
+Clip AdditiveClip(const Surface& surface, int left, int top, const PictureItem& item, int pattern) {
+    if (surface.IsEmpty() || item.Width() <= 0 || item.Height() <= 0) return {};
+    if (pattern < 0 || pattern >= item.PatternCount()) return {};
+    return ClipTo(surface.Width(), surface.Height(), left, top, item.Width(), item.Height());
+}
+
+template <class RowDraw>
+void DrawRows(Surface& surface, const Clip& c, const Picture& p, RowDraw draw) {
     surface.NoteDrawn(c.destX, c.destY, c.width, c.height);
-    const long key = KeyOf(item);
     for (int row = 0; row < c.height; ++row) {
         const Pixel* src =
             &p.pixels[static_cast<std::size_t>(c.sourceY + row) * p.width + c.sourceX];
-        AddRowScaled(surface.Row(c.destY + row) + c.destX, src, c.width, intensity, key);
+        draw(surface.Row(c.destY + row) + c.destX, src, c.width);
     }
+}
+
+}  // namespace
+
+void DrawAdditive(Surface& surface, int left, int top, const PictureItem& item, int pattern,
+                  int intensity) {
+    if (intensity <= 0) return;
+    const Clip c = AdditiveClip(surface, left, top, item, pattern);
+    if (c.IsEmpty()) return;
+    const long key = KeyOf(item);
+    DrawRows(surface, c, *item.picture, [&](Pixel* dest, const Pixel* source, int count) {
+        AddRowScaled(dest, source, count, intensity, key);
+    });
+}
+
+void DrawAdditiveOntoBlack(Surface& surface, int left, int top, const PictureItem& item,
+                           int pattern, int intensity) {
+    const Clip c = AdditiveClip(surface, left, top, item, pattern);
+    if (c.IsEmpty()) return;
+    const long key = KeyOf(item);
+    DrawRows(surface, c, *item.picture, [&](Pixel* dest, const Pixel* source, int count) {
+        AddRowScaledOntoBlack(dest, source, count, intensity, key);
+    });
+}
+
+PixelRect DrawnArea(const Surface& surface, int left, int top, const PictureItem& item) {
+    const Clip c = AdditiveClip(surface, left, top, item, 0);
+    if (c.IsEmpty()) return {};
+    return {c.destX, c.destY, c.width, c.height};
 }
 
 }  // namespace ravelmoor

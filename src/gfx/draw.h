@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "gfx/picture.h"
 #include "gfx/surface.h"
 
@@ -12,7 +14,11 @@ void Fill(Surface& surface, Pixel colour);
 // starts a fresh record of drawn areas. The result is the same as Fill; a
 // frame of a few pictures on black costs a few pictures, not a screen. A
 // Surface::ForScreen nobody has written to counts as black already.
-void ClearDrawn(Surface& surface, Pixel colour);
+//
+// The areas in `keep` are left as they are: the caller writes every pixel
+// of them next (a picture drawn onto black, say), so filling them first
+// would only be undone.
+void ClearDrawn(Surface& surface, Pixel colour, const std::vector<PixelRect>& keep = {});
 
 // Copies the item's pattern 0 with its top-left corner at (left, top),
 // clipped to the surface; the item's key colour is left undrawn when the
@@ -29,6 +35,18 @@ void DrawPlain(Surface& surface, int left, int top, const PictureItem& item);
 void DrawAdditive(Surface& surface, int left, int top, const PictureItem& item, int pattern,
                   int intensity);
 
+// The pixels DrawAdditive gives where the surface is black (kBlackPixel),
+// written without reading the surface: every pixel of the item's area on
+// the surface is set, a transparent item's key-coloured ones (and all of
+// them at an intensity of 0 or below) to black. The first picture drawn
+// into an area a frame has not drawn yet, with that area left uncleared.
+void DrawAdditiveOntoBlack(Surface& surface, int left, int top, const PictureItem& item,
+                           int pattern, int intensity);
+
+// The area of the surface an item placed at (left, top) covers: empty when
+// the item is not drawn at all.
+PixelRect DrawnArea(const Surface& surface, int left, int top, const PictureItem& item);
+
 // Which vector width the per-row kernel may use; the widest the processor
 // runs unless a test or benchmark asks for a narrower one.
 enum class KernelWidth { Widest, Sse2, Scalar };
@@ -37,5 +55,8 @@ enum class KernelWidth { Widest, Sse2, Scalar };
 // keyRgb < 0 means no colour key.
 void AddRowScaled(Pixel* dest, const Pixel* source, int count, int intensity, long keyRgb,
                   KernelWidth width = KernelWidth::Widest);
+// The same row added onto black: `dest` is written, never read.
+void AddRowScaledOntoBlack(Pixel* dest, const Pixel* source, int count, int intensity, long keyRgb,
+                           KernelWidth width = KernelWidth::Widest);
 
 }  // namespace ravelmoor
