@@ -7,6 +7,7 @@
 #include "gfx/picture.h"
 #include "gfx/surface.h"
 #include "gfx/text_canvas.h"
+#include "saver/caption_layout.h"
 #include "saver/show_speed.h"
 
 namespace ravelmoor {
@@ -78,6 +79,10 @@ public:
 
     // Word-wraps the caption into its box; the canvas must be set up.
     void DrawCaption(Surface& surface, TextCanvas& canvas) const;
+
+    // The box the caption is wrapped into on a surface of that size: under
+    // the picture for a caption at the foot, else the free quarter.
+    CaptionBox CaptionBoxOn(std::int32_t surfaceWidth, std::int32_t surfaceHeight) const;
 
     PictureSetLook Look() const { return LookOf(state_, alpha_, textAlpha_, imageCount_); }
 

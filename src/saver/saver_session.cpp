@@ -17,8 +17,7 @@ ShowSpeed SpeedFrom(const SettingsFile& settings, const SessionChoices& choices)
 }  // namespace
 
 SaverSession::SaverSession(SettingsFile& settings, ShowContent& content, MusicPlayer* music,
-                           PlacementRandom& random, ScreenGeometry geometry,
-                           SessionChoices choices)
+                           PlacementRandom& random, ScreenGeometry geometry, SessionChoices choices)
     : settings_(settings),
       choices_(choices),
       music_(music),
@@ -87,8 +86,7 @@ bool SaverSession::Tick(Surface& backSurface, TextCanvas& canvas) {
                            backSurface.Height() == surfaceHeight_;
     if (!sameFrame) {
         lookOnSurface_.reset();  // a draw that fails leaves no frame to trust
-        ClearDrawn(backSurface, kBlackPixel);
-        show_.Draw(backSurface, canvas);
+        painter_.Paint(show_, backSurface, canvas);
         lookOnSurface_ = look;
         surfaceWidth_ = backSurface.Width();
         surfaceHeight_ = backSurface.Height();
@@ -115,6 +113,7 @@ void SaverSession::TickEightBit(EightBitFrame& frame, Surface& out, TextCanvas& 
 
 void SaverSession::Resize(ScreenGeometry geometry) {
     show_.SetGeometry(geometry);
+    painter_.Forget();
     lookOnSurface_.reset();
 }
 

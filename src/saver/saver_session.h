@@ -6,6 +6,7 @@
 
 #include "gfx/surface.h"
 #include "gfx/text_canvas.h"
+#include "saver/frame_painter.h"
 #include "saver/pointer_watch.h"
 #include "saver/show.h"
 
@@ -87,6 +88,7 @@ private:
     bool musicPlaying_ = false;  // seen playing since it was last started
     PointerWatch pointer_;
     Show show_;
+    FramePainter painter_;
     std::optional<ShowLook> lookOnSurface_;
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;
