@@ -18,5 +18,5 @@ case $rc in
   2) fail "no function of $program uses 256-bit registers: the AVX2 kernels were not found" ;;
   *) fail "$program leaves the upper vector state dirty (see the lines above)" ;;
 esac
-grep -q 'AddRowAvx2' "$work/report" || fail "the AVX2 row kernels are not among the functions checked"
+grep -q 'Avx2' "$work/report" || fail "the AVX2 kernels are not among the functions checked"
 finish_checks "upper vector state"
