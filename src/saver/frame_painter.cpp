@@ -30,9 +30,6 @@ const std::vector<CaptionLine>& FramePainter::Lines(const Show& show, const Surf
         lines_ = WrapCaptionLines(canvas, set.Caption(),
                                   set.CaptionBoxOn(surface.Width(), surface.Height()));
         layoutKey_ = key;
-        std::vector<std::string> texts;
-        for (const CaptionLine& line : lines_) texts.push_back(line.text);
-        prints_.KeepCopiesOf(texts);
     }
     return lines_;
 }
@@ -93,7 +90,8 @@ void FramePainter::PlanCaption(const Show& show, const Surface& surface, TextCan
         const PixelRect area{line.x + d.print->area.left, line.y + d.print->area.top,
                              d.print->area.width, d.print->area.height};
         d.copied = Contains(whole, area) && !MeetsAny(area, before);
-        if (d.copied) keep_.push_back(area);
+        // A print that writes only its ink needs the black of the clear under it.
+        if (d.copied && d.print->WritesWhole()) keep_.push_back(area);
         before.push_back(area);
     }
 }

@@ -21,24 +21,40 @@ namespace ravelmoor {
 // A caption stands on black, and every frame of a fade writes its few lines
 // again in a colour of the fade: fifteen colours on the way in, the same
 // fifteen on the way out, the gold in between. A line drawn over black is a
-// picture of its own (a print): wherever the frame under it is black, copying
-// the print gives the very pixels drawing the line gives, so each line is
-// drawn once per colour and copied from then on.
+// picture of its own (a print): wherever the frame under it is black,
+// writing the print gives the very pixels drawing the line gives, so each
+// line is drawn once per colour and written from then on.
 //
-// Prints are kept small. The first print of a line is taken in the gold,
-// whose distinct pixel values tell its levels of ink apart; a print in
-// another colour is then kept as one value per level of ink, checked pixel
-// for pixel against the canvas's drawing when it is taken. A colour whose
-// drawing the levels do not explain keeps its whole print instead. So every
-// print of every caption costs a byte or two a pixel once, and the show's
-// second time round draws no text at all.
+// Prints are kept small. A line's gold, which most frames show, is kept
+// whole. Every other colour is kept as one value per level of ink: the
+// pixels of a line are split into levels that have one value in each colour
+// drawn so far, so a colour's print is its value for each level, checked
+// pixel for pixel against the canvas's drawing when it is taken. Such a
+// print writes only the line's inked pixels, onto black. A colour the levels
+// cannot number is kept whole too. So the show's second time round draws no
+// text at all, for a few bytes a pixel of its captions.
 class LinePrints {
 public:
+    // One row's run of inked pixels, relative to a print's area.
+    struct InkRun {
+        std::uint16_t row = 0;
+        std::uint16_t column = 0;
+        std::uint16_t length = 0;
+    };
+
     // Where a print lands, relative to the top-left corner of its text, and
-    // its pixels, row by row.
+    // what it writes there: every pixel of the area from `pixels`, row by
+    // row, or only the inked ones, each its level's value in `values`.
     struct Print {
         PixelRect area;
         const Pixel* pixels = nullptr;
+        const std::vector<InkRun>* ink = nullptr;
+        const std::vector<std::uint16_t>* inkLevels = nullptr;
+        const Pixel* values = nullptr;
+
+        // Whether it writes every pixel of its area; else what lies under it
+        // must be black already.
+        bool WritesWhole() const { return pixels != nullptr; }
 
         // Writes the print with its text's top-left corner at (x, y) and
         // notes the area as drawn. The area must lie on the surface.
@@ -55,19 +71,13 @@ public:
     // None when the line cannot be printed in that colour: its text lights
     // no pixel over black, or reaches farther from the text than a print
     // holds, or the colour lights a pixel the gold does not. Such a line is
-    // drawn by the canvas. A print stays valid until KeepCopiesOf or Forget.
+    // drawn by the canvas. A print stays valid until Forget.
     std::optional<Print> Get(TextCanvas& canvas, std::string_view text, ColourRef colour);
-
-    // Lets go of the copies made for the lines not among `keep` (they are
-    // made again from their levels of ink when asked for): the lines of the
-    // caption on the screen stay ready for its fade out. Lines far beyond
-    // what a show has are let go of altogether.
-    void KeepCopiesOf(const std::vector<std::string>& keep);
 
     // Forgets every print: the canvas, or its density, changed.
     void Forget();
 
-    // The bytes the kept prints hold, for the benchmarks.
+    // The bytes the prints hold, for the tests and benchmarks.
     std::size_t Bytes() const;
 
 private:
@@ -75,19 +85,22 @@ private:
     struct Line {
         bool printable = false;
         PixelRect area;  // relative to the text's top-left corner
-        // One level of ink a pixel of the area (empty when the gold has more
-        // distinct pixels than levels can number: every colour is kept whole).
+        // A level a pixel of the area; a level has one value in each colour
+        // of `values`.
         std::vector<std::uint16_t> levels;
         std::size_t levelCount = 0;
-        // A colour's pixel for each level, where the levels explain its print.
         std::map<ColourRef, std::vector<Pixel>> values;
-        // Whole prints: made from the values when asked for, or kept for good
-        // where the values do not explain the colour.
-        std::map<ColourRef, std::vector<Pixel>> copies;
+        // The pixels some colour inks, by runs, and their levels.
+        std::vector<InkRun> ink;
+        std::vector<std::uint16_t> inkLevels;
+        // Whole prints: the gold, and colours the levels cannot number.
+        std::map<ColourRef, std::vector<Pixel>> whole;
         std::set<ColourRef> unprintable;
     };
+
     Line& Find(TextCanvas& canvas, std::string_view text);
-    static void Learn(Line& line, ColourRef colour, const std::vector<Pixel>& pixels);
+    static bool Learn(Line& line, ColourRef colour, const std::vector<Pixel>& pixels);
+    static void FindInk(Line& line);
 
     FontSpec font_;
     std::map<std::string, std::unique_ptr<Line>, std::less<>> lines_;

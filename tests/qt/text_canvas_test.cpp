@@ -18,9 +18,9 @@ const std::vector<std::string> kLines = {
     "'Welcome to my house. Come freely. Go safely; and leave something of ",
 };
 
-// Every fade colour of every line, drawn by Qt once each: the gold first,
-// whose levels of ink then hold every other colour, so lines printed again
-// (the show's second time round) are not drawn again.
+// Every fade colour of every line, drawn by Qt once each and kept as levels
+// of ink (the gold whole), so lines printed again (the show's second time
+// round) are not drawn again.
 TEST(PainterTextCanvas, PrintedLinesHaveTheDrawnPixelsAndAreDrawnOncePerColour) {
     PainterTextCanvas painter;
     testing::CountingCanvas canvas(painter);
@@ -31,12 +31,11 @@ TEST(PainterTextCanvas, PrintedLinesHaveTheDrawnPixelsAndAreDrawnOncePerColour) 
     const int checkDraws = perColour * static_cast<int>(kLines.size()) * 3;
     EXPECT_EQ(canvas.draws - checkDraws, perColour * static_cast<int>(kLines.size()));
 
-    const std::size_t bytesWithCopies = prints.Bytes();
-    prints.KeepCopiesOf({});
-    EXPECT_LT(prints.Bytes(), bytesWithCopies / 4);
     const int drawsBefore = canvas.draws;
     testing::ExpectPrintsAreTheDrawings(canvas, prints, kLines);
     EXPECT_EQ(canvas.draws - drawsBefore, checkDraws) << "a line was drawn again";
+    // Kept as levels of ink but for the gold, not as sixteen whole prints.
+    EXPECT_LT(prints.Bytes() * 4, testing::WholePrintBytes(canvas, prints, kLines));
 }
 
 TEST(PainterTextCanvas, TextOverSomethingDrawnIsBlendedOverIt) {

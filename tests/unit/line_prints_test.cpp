@@ -23,14 +23,12 @@ TEST(LinePrints, APrintIsTheDrawingAndEachColourIsDrawnOnce) {
     const int checkDraws = colours * lines * 3;  // the check's own drawings
     EXPECT_EQ(canvas.draws - checkDraws, colours * lines);
 
-    // Without their copies the prints come back from their levels of ink,
-    // drawn by nobody.
-    const std::size_t bytes = prints.Bytes();
-    prints.KeepCopiesOf({kLines[2]});
-    EXPECT_LT(prints.Bytes(), bytes / 3);
+    // Asked for again, the prints are written from what is kept, drawn by
+    // nobody, and that is much less than every colour's whole print.
     const int before = canvas.draws;
     testing::ExpectPrintsAreTheDrawings(canvas, prints, kLines);
     EXPECT_EQ(canvas.draws - before, checkDraws);
+    EXPECT_LT(prints.Bytes() * 3, testing::WholePrintBytes(canvas, prints, kLines));
 }
 
 // A canvas whose colours no levels of ink explain: it dithers each colour
@@ -70,7 +68,6 @@ TEST(LinePrints, ColoursTheLevelsDoNotExplainAreKeptWhole) {
     testing::CountingCanvas canvas(dither);
     LinePrints prints(CaptionFont());
     testing::ExpectPrintsAreTheDrawings(canvas, prints, {kLines[0]});
-    prints.KeepCopiesOf({});
     const int before = canvas.draws;
     testing::ExpectPrintsAreTheDrawings(canvas, prints, {kLines[0]});
     const int colours = static_cast<int>(testing::CaptionFadeColours().size());

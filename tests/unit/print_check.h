@@ -86,4 +86,18 @@ inline void ExpectPrintsAreTheDrawings(TextCanvas& canvas, LinePrints& prints,
     }
 }
 
+// What the lines' prints would hold kept whole in every colour.
+inline std::size_t WholePrintBytes(TextCanvas& canvas, LinePrints& prints,
+                                   const std::vector<std::string>& lines) {
+    std::size_t bytes = 0;
+    for (const std::string& line : lines) {
+        const auto print = prints.Get(canvas, line, kGold);
+        if (!print) continue;
+        bytes += static_cast<std::size_t>(print->area.width) *
+                 static_cast<std::size_t>(print->area.height) * sizeof(Pixel) *
+                 CaptionFadeColours().size();
+    }
+    return bytes;
+}
+
 }  // namespace ravelmoor::testing
