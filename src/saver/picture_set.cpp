@@ -5,7 +5,6 @@
 #include <utility>
 
 #include "gfx/draw.h"
-#include "saver/colour_table.h"
 
 namespace ravelmoor {
 namespace {
@@ -46,7 +45,6 @@ ColourRef CaptionColour(std::int32_t textAlpha) {
 
 PictureSet::PictureSet(ImageList& images, std::string caption, bool captionAtFoot)
     : images_(&images), caption_(std::move(caption)), captionAtFoot_(captionAtFoot) {
-    BuildColourTable(images);
     imageCount_ = static_cast<std::int32_t>(images.items.size());
 }
 

@@ -61,9 +61,11 @@ ColourRef CaptionColour(std::int32_t textAlpha);
 // and activates it; from then on only Advance moves it.
 class PictureSet {
 public:
-    // Builds the list's colour table and counts its pictures. A caption at
-    // the foot sits under the picture (the title); any other is wrapped into
-    // the quarter of the screen away from the picture.
+    // Counts the list's pictures. A caption at the foot sits under the
+    // picture (the title); any other is wrapped into the quarter of the
+    // screen away from the picture. The list's colour table is built when a
+    // 256-colour display first asks for it (Show::Display), and its pictures
+    // may be decoded later, before the set is first placed.
     PictureSet(ImageList& images, std::string caption, bool captionAtFoot);
 
     // Puts the set at (left, top) and starts its fade-in from black. A set

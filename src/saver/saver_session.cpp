@@ -104,6 +104,16 @@ void SaverSession::SkipUnchangedTicks(int count) {
     for (int i = 0; i < count; ++i) show_.Advance();
 }
 
+void SaverSession::PrepareAhead(TextCanvas& canvas) {
+    if (!fontResolved_) {
+        canvas.SetFont(CaptionFont());
+        canvas.TextHeight("Ag");
+        fontResolved_ = true;
+        return;
+    }
+    show_.PrepareNextSet();
+}
+
 void SaverSession::TickEightBit(EightBitFrame& frame, Surface& out, TextCanvas& canvas) {
     CheckMusic();
     frame.Draw(show_, canvas, out);
