@@ -8,6 +8,8 @@
 namespace ravelmoor {
 namespace {
 
+constexpr std::size_t kMostPrintedLines = 256;
+
 bool MeetsAny(const PixelRect& area, const std::vector<PixelRect>& others) {
     return std::any_of(others.begin(), others.end(),
                        [&](const PixelRect& o) { return Intersects(area, o); });
@@ -27,6 +29,10 @@ const std::vector<CaptionLine>& FramePainter::Lines(const Show& show, const Surf
     const LayoutKey key{show.CurrentIndex(), set.Left(), set.Top(), surface.Width(),
                         surface.Height()};
     if (layoutKey_ != key) {
+        // Far more lines than the show's captions have; only endless
+        // distinct captions would reach it. Forgotten here, before this
+        // frame holds any print.
+        if (prints_.LineCount() > kMostPrintedLines) prints_.Forget();
         lines_ = WrapCaptionLines(canvas, set.Caption(),
                                   set.CaptionBoxOn(surface.Width(), surface.Height()));
         layoutKey_ = key;

@@ -5,29 +5,34 @@
 #include <cstdint>
 #include <cstring>
 
+#include "gfx/draw.h"
+
 namespace ravelmoor {
 namespace {
 
-// Far more than the show's captions have lines; only endless distinct
-// lines would reach it.
-constexpr std::size_t kMostLines = 256;
 // Levels of ink are numbered in 16 bits.
 constexpr std::size_t kMostLevels = 65536;
 
 // A line drawn over black on a surface of its own, the text's corner at
-// (margin, margin): a line height of room on every side, where glyphs
-// reach a few pixels past their advance at most.
+// (margin, margin): half a line height of room on every side, where glyphs
+// reach a few pixels past their advance at most (a line that reaches the
+// edge is not printed). The surface is a view of `memory`, which one line's
+// drawing after another reuses.
 struct Drawing {
     Surface surface;
     int margin = 0;
 };
 
 Drawing DrawOverBlack(TextCanvas& canvas, const FontSpec& font, std::string_view text,
-                      ColourRef colour) {
+                      ColourRef colour, std::vector<Pixel>& memory) {
     const int lineHeight = std::max(1, canvas.TextHeight("Ag"));
-    const int margin = lineHeight;
-    Drawing d{Surface(std::max(0, canvas.TextWidth(text)) + 2 * margin, lineHeight + 2 * margin),
-              margin};
+    const int margin = std::max(4, lineHeight / 2);
+    const int width = std::max(0, canvas.TextWidth(text)) + 2 * margin;
+    const int height = lineHeight + 2 * margin;
+    const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
+    if (memory.size() < size) memory.resize(size);
+    Drawing d{Surface::View(memory.data(), width, height, width), margin};
+    Fill(d.surface, kBlackPixel);
     canvas.Begin(d.surface);
     struct EndCanvas {
         TextCanvas& canvas;
@@ -58,6 +63,44 @@ PixelRect LitArea(const Surface& s) {
     }
     if (x1 < 0) return {};
     return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
+// Numbers the distinct values of `pixels` in the order they first come:
+// the number of each pixel's value, and in `values` the value of each
+// number. A print holds a few hundred values at most as a rule, which an
+// open table of twice as many slots finds at once.
+std::vector<std::uint16_t> LevelsOfValues(const std::vector<Pixel>& pixels,
+                                          std::vector<Pixel>& values) {
+    std::vector<std::uint16_t> levels(pixels.size());
+    int bits = 10;
+    std::vector<std::int32_t> slot(std::size_t{1} << bits, -1);  // a number, or -1: empty
+    // Fibonacci hashing: the high bits of the product mix every byte.
+    const auto place = [&](Pixel p) -> std::int32_t& {
+        const std::size_t mask = slot.size() - 1;
+        std::size_t at = static_cast<std::uint32_t>(p * 2654435769u) >> (32 - bits);
+        while (slot[at] >= 0 && values[static_cast<std::size_t>(slot[at])] != p) {
+            at = (at + 1) & mask;
+        }
+        return slot[at];
+    };
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        std::int32_t* number = &place(pixels[i]);
+        if (*number < 0) {
+            *number = static_cast<std::int32_t>(values.size());
+            values.push_back(pixels[i]);
+            if (values.size() > kMostLevels) return {};
+            if (values.size() * 2 > slot.size()) {
+                ++bits;
+                slot.assign(std::size_t{1} << bits, -1);
+                for (std::size_t v = 0; v < values.size(); ++v) {
+                    place(values[v]) = static_cast<std::int32_t>(v);
+                }
+                number = &place(pixels[i]);
+            }
+        }
+        levels[i] = static_cast<std::uint16_t>(*number);
+    }
+    return levels;
 }
 
 std::vector<Pixel> Crop(const Surface& s, const PixelRect& r) {
@@ -99,10 +142,9 @@ void LinePrints::Forget() { lines_.clear(); }
 
 LinePrints::Line& LinePrints::Find(TextCanvas& canvas, std::string_view text) {
     if (auto found = lines_.find(text); found != lines_.end()) return *found->second;
-    if (lines_.size() >= kMostLines) lines_.clear();
     auto line = std::make_unique<Line>();
 
-    const Drawing gold = DrawOverBlack(canvas, font_, text, kGold);
+    const Drawing gold = DrawOverBlack(canvas, font_, text, kGold, scratch_);
     const PixelRect lit = LitArea(gold.surface);
     const bool inside = !lit.IsEmpty() && lit.left > 0 && lit.top > 0 &&
                         lit.Right() < gold.surface.Width() && lit.Bottom() < gold.surface.Height();
@@ -110,59 +152,103 @@ LinePrints::Line& LinePrints::Find(TextCanvas& canvas, std::string_view text) {
         line->printable = true;
         line->area = {lit.left - gold.margin, lit.top - gold.margin, lit.width, lit.height};
         std::vector<Pixel> pixels = Crop(gold.surface, lit);
-        // Every pixel starts on one level; the gold splits them.
-        line->levels.assign(pixels.size(), 0);
-        line->levelCount = 1;
-        Learn(*line, kGold, pixels);
+        // A level for each value of the gold; other colours split them.
+        std::vector<Pixel> values;
+        line->levels = LevelsOfValues(pixels, values);
+        if (!line->levels.empty()) {
+            line->levelCount = values.size();
+            line->values.emplace(kGold, std::move(values));
+            FindInk(*line);
+        }
+        // Else there are too many values to number: every colour is kept whole.
         line->whole.emplace(kGold, std::move(pixels));
     }
     return *lines_.emplace(std::string(text), std::move(line)).first->second;
 }
 
 // Takes in the print of a new colour: pixels that had one level but differ
-// in this colour get levels of their own, so that a level stands for one
-// value in every colour printed so far, the new one too. False, and nothing
-// changed, where the levels would outgrow their numbering.
+// in this colour get a level of their own (the first value met keeps the
+// old level), so that a level stands for one value in every colour printed
+// so far, the new one too. False, and nothing changed, where the levels
+// would outgrow their numbering.
 bool LinePrints::Learn(Line& line, ColourRef colour, const std::vector<Pixel>& pixels) {
-    // The values each old level takes in this colour, and the new level of
-    // each: a level splits into one or two as a rule.
-    std::vector<std::vector<std::pair<Pixel, std::uint16_t>>> splits(line.levelCount);
-    std::vector<std::uint16_t> parent;
-    std::vector<Pixel> values;
-    std::vector<std::uint16_t> levels(line.levels.size());
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-        auto& known = splits[line.levels[i]];
-        auto found = std::find_if(known.begin(), known.end(),
-                                  [&](const auto& v) { return v.first == pixels[i]; });
-        if (found == known.end()) {
-            if (values.size() == kMostLevels) return false;
-            known.push_back({pixels[i], static_cast<std::uint16_t>(values.size())});
-            parent.push_back(line.levels[i]);
-            values.push_back(pixels[i]);
-            found = known.end() - 1;
+    const std::size_t known = line.levelCount;
+    std::vector<Pixel> values(known, kBlackPixel);
+    std::vector<std::uint8_t> seen(known, 0);
+    // The levels split off, by the level and value they came from.
+    std::map<std::pair<std::uint16_t, Pixel>, std::uint16_t> splits;
+    std::vector<std::uint16_t> parents;
+    bool overflow = false;
+    const auto take = [&](std::size_t i) {
+        const std::uint16_t level = line.levels[i];
+        const Pixel p = pixels[i];
+        if (!seen[level]) {
+            seen[level] = 1;
+            values[level] = p;
+            return;
         }
-        levels[i] = found->second;
-    }
-    for (auto& [known, old] : line.values) {
-        std::vector<Pixel> refined(values.size());
-        for (std::size_t level = 0; level < refined.size(); ++level) {
-            refined[level] = old[parent[level]];
+        if (values[level] == p) return;
+        auto [it, added] = splits.try_emplace({level, p}, 0);
+        if (added) {
+            if (known + parents.size() == kMostLevels) {
+                overflow = true;
+                return;
+            }
+            it->second = static_cast<std::uint16_t>(known + parents.size());
+            parents.push_back(level);
+            values.push_back(p);
         }
-        old = std::move(refined);
+        line.levels[i] = it->second;
+    };
+    // Where no colour before it inked, a colour as a rule leaves black, and
+    // those pixels are only checked: their levels (which no colour inks)
+    // stay black. Only where it does ink a new pixel are all taken in.
+    const auto black = [&](std::size_t from, std::size_t to) {
+        return std::all_of(pixels.begin() + static_cast<std::ptrdiff_t>(from),
+                           pixels.begin() + static_cast<std::ptrdiff_t>(to),
+                           [](Pixel p) { return p == kBlackPixel; });
+    };
+    const std::size_t width = static_cast<std::size_t>(line.area.width);
+    bool newInk = false;
+    std::size_t after = 0;  // the pixel after the last run
+    for (const InkRun& run : line.ink) {
+        const std::size_t start = run.row * width + run.column;
+        newInk = newInk || !black(after, start);
+        after = start + run.length;
     }
+    newInk = newInk || !black(after, pixels.size());
+    if (newInk) {
+        for (std::size_t i = 0; i < pixels.size() && !overflow; ++i) take(i);
+    } else {
+        for (const InkRun& run : line.ink) {
+            const std::size_t start = run.row * width + run.column;
+            for (std::size_t i = start; i < start + run.length && !overflow; ++i) take(i);
+        }
+    }
+    if (overflow) {
+        // Back to the levels as they were: this colour is kept whole.
+        for (std::uint16_t& level : line.levels) {
+            if (level >= known) level = parents[level - known];
+        }
+        return false;
+    }
+    // The colours known before give a level split off the value of the
+    // level it came from.
+    for (auto& [before, table] : line.values) {
+        for (const std::uint16_t parent : parents) table.push_back(table[parent]);
+    }
+    line.levelCount = values.size();
     line.values[colour] = std::move(values);
-    line.levels = std::move(levels);
-    line.levelCount = parent.size();
-    FindInk(line);
+    if (!parents.empty() || newInk) FindInk(line);
     return true;
 }
 
-// The runs of pixels whose level some colour inks.
+// The runs of pixels whose level some colour inks, and their levels.
 void LinePrints::FindInk(Line& line) {
-    std::vector<bool> inked(line.levelCount, false);
+    line.inked.resize(line.levelCount, 0);
     for (const auto& [colour, values] : line.values) {
         for (std::size_t level = 0; level < values.size(); ++level) {
-            inked[level] = inked[level] || values[level] != kBlackPixel;
+            if (values[level] != kBlackPixel) line.inked[level] = 1;
         }
     }
     line.ink.clear();
@@ -172,16 +258,15 @@ void LinePrints::FindInk(Line& line) {
         const std::uint16_t* levels =
             line.levels.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
         for (int column = 0; column < width;) {
-            if (!inked[levels[column]]) {
+            if (!line.inked[levels[column]]) {
                 ++column;
                 continue;
             }
-            InkRun run{static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(column), 0};
-            while (column < width && inked[levels[column]]) {
-                line.inkLevels.push_back(levels[column++]);
-                ++run.length;
-            }
-            line.ink.push_back(run);
+            const int start = column;
+            while (column < width && line.inked[levels[column]]) ++column;
+            line.ink.push_back({static_cast<std::uint16_t>(row), static_cast<std::uint16_t>(start),
+                                static_cast<std::uint16_t>(column - start)});
+            line.inkLevels.insert(line.inkLevels.end(), levels + start, levels + column);
         }
     }
 }
@@ -195,7 +280,7 @@ std::optional<LinePrints::Print> LinePrints::Get(TextCanvas& canvas, std::string
     }
     auto values = line.values.find(colour);
     if (values == line.values.end()) {
-        const Drawing d = DrawOverBlack(canvas, font_, text, colour);
+        const Drawing d = DrawOverBlack(canvas, font_, text, colour, scratch_);
         const PixelRect lit = LitArea(d.surface);
         const PixelRect area = {line.area.left + d.margin, line.area.top + d.margin,
                                 line.area.width, line.area.height};
@@ -204,7 +289,7 @@ std::optional<LinePrints::Print> LinePrints::Get(TextCanvas& canvas, std::string
             return std::nullopt;
         }
         std::vector<Pixel> pixels = Crop(d.surface, area);
-        if (!Learn(line, colour, pixels)) {
+        if (line.levels.empty() || !Learn(line, colour, pixels)) {
             const auto& kept = line.whole.emplace(colour, std::move(pixels)).first->second;
             return Print{line.area, kept.data(), nullptr, nullptr, nullptr};
         }

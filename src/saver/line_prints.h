@@ -77,6 +77,9 @@ public:
     // Forgets every print: the canvas, or its density, changed.
     void Forget();
 
+    // How many lines it holds prints of.
+    std::size_t LineCount() const { return lines_.size(); }
+
     // The bytes the prints hold, for the tests and benchmarks.
     std::size_t Bytes() const;
 
@@ -86,11 +89,13 @@ private:
         bool printable = false;
         PixelRect area;  // relative to the text's top-left corner
         // A level a pixel of the area; a level has one value in each colour
-        // of `values`.
+        // of `values`, the pixels of a level tell no colour apart.
         std::vector<std::uint16_t> levels;
         std::size_t levelCount = 0;
         std::map<ColourRef, std::vector<Pixel>> values;
-        // The pixels some colour inks, by runs, and their levels.
+        // Which levels some colour inks; the pixels of those, by runs, and
+        // their levels.
+        std::vector<std::uint8_t> inked;
         std::vector<InkRun> ink;
         std::vector<std::uint16_t> inkLevels;
         // Whole prints: the gold, and colours the levels cannot number.
@@ -103,6 +108,7 @@ private:
     static void FindInk(Line& line);
 
     FontSpec font_;
+    std::vector<Pixel> scratch_;  // the memory lines are drawn in
     std::map<std::string, std::unique_ptr<Line>, std::less<>> lines_;
 };
 
