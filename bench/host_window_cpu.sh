@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Usage: bench/host_window_cpu.sh [--size WxH] [--seconds S] [--runs N] [--stops N]
-#                                 BINARY [BINARY...] HOST_WINDOW
+# Usage: bench/host_window_cpu.sh [--size WxH] [--seconds S] [--runs N] [--again]
+#                                 [--stops N] BINARY [BINARY...] HOST_WINDOW
 #
 # One copy of the show inside a host's window, as XScreenSaver runs it on
 # one monitor: its CPU share and the X server's over S seconds (default 30,
@@ -13,6 +13,8 @@
 #
 #   --size     the screen and the host window, which fills it (default 1920x1080)
 #   --runs     loops measured per build, alternating; their median is shown (default 1)
+#   --again    also the next loop's length (28.6 s) after the S seconds: the
+#              show's second time round, with the work it does once done
 #
 # CPU is utime + stime from /proc/PID/stat, in % of one core, counted from
 # the first frame: the show's window being mapped inside the host's, seen by
@@ -31,6 +33,7 @@ usage() { sed -n '2,/^set /p' "$0" | sed '$d; s/^# \{0,1\}//'; }
 size=1920x1080
 seconds=30
 runs=1
+again=0
 stops=5
 args=()
 while [ $# -gt 0 ]; do
@@ -39,6 +42,7 @@ while [ $# -gt 0 ]; do
     --size) size=${2:?}; shift 2 ;;
     --seconds) seconds=${2:?}; shift 2 ;;
     --runs) runs=${2:?}; shift 2 ;;
+    --again) again=1; shift ;;
     --stops) stops=${2:?}; shift 2 ;;
     *) args+=("$1"); shift ;;
   esac
@@ -97,7 +101,7 @@ start_copy() {
 median() { tr ' ' '\n' | grep . | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 echo "host_window_cpu: $(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(nproc) cores, load at start:$(uptime | sed 's/.*load average://')"
-declare -A saver_pct xvfb_pct
+declare -A saver_pct xvfb_pct again_saver again_xvfb
 for run in $(seq "$runs"); do
   for i in "${!savers[@]}"; do
     saver=${savers[$i]}
@@ -106,8 +110,16 @@ for run in $(seq "$runs"); do
     sleep "$seconds"
     now_us; t1=$NOW; s1=$(cpu_ticks "$SAVER_PID"); x1=$(cpu_ticks "$XVFB_PID")
     s=$(pct $((s1 - s0)) $((t1 - t0))) x=$(pct $((x1 - x0)) $((t1 - t0)))
-    echo "  #$((i + 1)) run $run: saver $s, Xvfb $x" >&2
+    line="saver $s, Xvfb $x"
     saver_pct[$i]+="$s " xvfb_pct[$i]+="$x "
+    if [ "$again" = 1 ]; then
+      sleep 28.63  # one loop: 1718 ticks at 60 Hz
+      now_us; t2=$NOW; s2=$(cpu_ticks "$SAVER_PID"); x2=$(cpu_ticks "$XVFB_PID")
+      s=$(pct $((s2 - s1)) $((t2 - t1))) x=$(pct $((x2 - x1)) $((t2 - t1)))
+      line+="; again: saver $s, Xvfb $x"
+      again_saver[$i]+="$s " again_xvfb[$i]+="$x "
+    fi
+    echo "  #$((i + 1)) run $run: $line" >&2
     end_run
   done
 done
@@ -116,6 +128,13 @@ for i in "${!savers[@]}"; do
   echo "  #$((i + 1)) ${savers[$i]}: saver $(median <<<"${saver_pct[$i]}") (${saver_pct[$i]% })," \
     "Xvfb $(median <<<"${xvfb_pct[$i]}") (${xvfb_pct[$i]% })"
 done
+if [ "$again" = 1 ]; then
+  echo "CPU over the next 28.6 s, the show's second time round (median of $runs):"
+  for i in "${!savers[@]}"; do
+    echo "  #$((i + 1)) ${savers[$i]}: saver $(median <<<"${again_saver[$i]}")" \
+      "(${again_saver[$i]% }), Xvfb $(median <<<"${again_xvfb[$i]}") (${again_xvfb[$i]% })"
+  done
+fi
 
 for i in "${!savers[@]}"; do
   saver=${savers[$i]}

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "gfx/draw.h"
+#include "saver/caption_canvas.h"
 #include "saver/show.h"
 
 namespace ravelmoor {
@@ -124,15 +125,8 @@ void FramePainter::Paint(const Show& show, Surface& surface, TextCanvas& canvas)
 
     // The canvas is set up and ended on every frame, as the set's own Draw
     // does, also when no caption shows.
-    const PictureSet& set = show.Current();
-    canvas.Begin(surface);
-    struct EndCanvas {
-        TextCanvas& canvas;
-        ~EndCanvas() { canvas.End(); }
-    } end{canvas};
-    canvas.SetBrushClear(true);
-    canvas.SetFont(CaptionFont());
-    canvas.SetFontColour(CaptionColour(set.TextAlpha()));
+    const CaptionCanvas caption(canvas, surface, CaptionFont(),
+                                CaptionColour(show.Current().TextAlpha()));
     for (const LineDraw& d : lineDraws_) {
         if (d.copied) {
             d.print->WriteAt(surface, d.line->x, d.line->y);

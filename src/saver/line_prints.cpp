@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gfx/draw.h"
+#include "saver/caption_canvas.h"
 
 namespace ravelmoor {
 namespace {
@@ -33,14 +34,7 @@ Drawing DrawOverBlack(TextCanvas& canvas, const FontSpec& font, std::string_view
     if (memory.size() < size) memory.resize(size);
     Drawing d{Surface::View(memory.data(), width, height, width), margin};
     Fill(d.surface, kBlackPixel);
-    canvas.Begin(d.surface);
-    struct EndCanvas {
-        TextCanvas& canvas;
-        ~EndCanvas() { canvas.End(); }
-    } end{canvas};
-    canvas.SetBrushClear(true);
-    canvas.SetFont(font);
-    canvas.SetFontColour(colour);
+    const CaptionCanvas caption(canvas, d.surface, font, colour);
     canvas.TextOutAt(margin, margin, text);
     return d;
 }

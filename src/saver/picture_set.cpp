@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "gfx/draw.h"
+#include "saver/caption_canvas.h"
 
 namespace ravelmoor {
 namespace {
@@ -112,15 +113,7 @@ void PictureSet::Draw(Surface& surface, TextCanvas& canvas) const {
                      layer.intensity);
     }
 
-    canvas.Begin(surface);
-    canvas.SetBrushClear(true);
-    canvas.SetFont(CaptionFont());
-    canvas.SetFontColour(CaptionColour(textAlpha_));
-    // The canvas is ended on every way out, also when drawing the caption fails.
-    struct EndCanvas {
-        TextCanvas& canvas;
-        ~EndCanvas() { canvas.End(); }
-    } end{canvas};
+    const CaptionCanvas caption(canvas, surface, CaptionFont(), CaptionColour(textAlpha_));
     if (look.captionShown) DrawCaption(surface, canvas);
 }
 
