@@ -276,33 +276,19 @@ struct OursCase {
 };
 
 void Ours(benchmark::State& state, OursCase how) {
-    const BenchPictures& pictures = Pictures();
+    const PictureItem& item = Pictures().item;
     Surface surface(kPictureWidth, kPictureHeight);
     int step = 0;
     for (auto _ : state) {
         const int intensity = how.sweep ? 1 + step++ % 254 : 255;
-        if (how.width == KernelWidth::Widest) {
-            if (how.ontoBlack) {
-                DrawAdditiveOntoBlack(surface, 0, 0, pictures.item, 0, intensity);
-            } else {
-                DrawAdditive(surface, 0, 0, pictures.item, 0, intensity);
-            }
-            // Each frame starts with no drawn areas noted; without this the
-            // list of them would grow with every draw of the run.
-            surface.ForgetDrawn();
+        if (how.ontoBlack) {
+            DrawAdditiveOntoBlack(surface, 0, 0, item, 0, intensity, how.width);
         } else {
-            // The draw's own rows at a narrower kernel, as on a processor
-            // without AVX2.
-            for (int y = 0; y < kPictureHeight; ++y) {
-                const Pixel* source = pictures.source.data() + static_cast<std::size_t>(y) * kPictureWidth;
-                if (how.ontoBlack) {
-                    AddRowScaledOntoBlack(surface.Row(y), source, kPictureWidth, intensity, -1,
-                                          how.width);
-                } else {
-                    AddRowScaled(surface.Row(y), source, kPictureWidth, intensity, -1, how.width);
-                }
-            }
+            DrawAdditive(surface, 0, 0, item, 0, intensity, how.width);
         }
+        // Each frame starts with no drawn areas noted; without this the list
+        // of them would grow with every draw of the run.
+        surface.ForgetDrawn();
         benchmark::DoNotOptimize(surface.Pixels());
         benchmark::ClobberMemory();
     }

@@ -378,15 +378,15 @@ Rows RowsOf(Surface& surface, const Clip& c, const PictureItem& item, int intens
 }  // namespace
 
 void DrawAdditive(Surface& surface, int left, int top, const PictureItem& item, int pattern,
-                  int intensity) {
+                  int intensity, KernelWidth width) {
     if (intensity <= 0) return;
     const Clip c = AdditiveClip(surface, left, top, item, pattern);
     if (c.IsEmpty()) return;
-    AddRows<Onto::Row>(RowsOf(surface, c, item, intensity), KernelWidth::Widest);
+    AddRows<Onto::Row>(RowsOf(surface, c, item, intensity), width);
 }
 
 void DrawAdditiveOntoBlack(Surface& surface, int left, int top, const PictureItem& item,
-                           int pattern, int intensity) {
+                           int pattern, int intensity, KernelWidth width) {
     const Clip c = AdditiveClip(surface, left, top, item, pattern);
     if (c.IsEmpty()) return;
     if (intensity <= 0) {
@@ -395,7 +395,7 @@ void DrawAdditiveOntoBlack(Surface& surface, int left, int top, const PictureIte
         surface.NoteDrawn(c.destX, c.destY, c.width, c.height);
         return;
     }
-    AddRows<Onto::Black>(RowsOf(surface, c, item, intensity), KernelWidth::Widest);
+    AddRows<Onto::Black>(RowsOf(surface, c, item, intensity), width);
 }
 
 PixelRect DrawnArea(const Surface& surface, int left, int top, const PictureItem& item) {

@@ -25,6 +25,10 @@ void ClearDrawn(Surface& surface, Pixel colour, const std::vector<PixelRect>& ke
 // item is transparent.
 void DrawPlain(Surface& surface, int left, int top, const PictureItem& item);
 
+// Which vector width the kernels may use; the widest the processor runs
+// unless a test or benchmark asks for a narrower one.
+enum class KernelWidth { Widest, Sse2, Scalar };
+
 // Adds the item's pattern, scaled by the intensity, onto the surface at
 // (left, top), channel by channel with a ceiling of 255:
 //   intensity <= 0        nothing is drawn
@@ -33,7 +37,7 @@ void DrawPlain(Surface& surface, int left, int top, const PictureItem& item);
 // Nothing is drawn for a zero-sized surface or item or a pattern index the
 // item does not have. A transparent item's key-coloured pixels are skipped.
 void DrawAdditive(Surface& surface, int left, int top, const PictureItem& item, int pattern,
-                  int intensity);
+                  int intensity, KernelWidth width = KernelWidth::Widest);
 
 // The pixels DrawAdditive gives where the surface is black (kBlackPixel),
 // written without reading the surface: every pixel of the item's area on
@@ -41,15 +45,11 @@ void DrawAdditive(Surface& surface, int left, int top, const PictureItem& item, 
 // them at an intensity of 0 or below) to black. The first picture drawn
 // into an area a frame has not drawn yet, with that area left uncleared.
 void DrawAdditiveOntoBlack(Surface& surface, int left, int top, const PictureItem& item,
-                           int pattern, int intensity);
+                           int pattern, int intensity, KernelWidth width = KernelWidth::Widest);
 
 // The area of the surface an item placed at (left, top) covers: empty when
 // the item is not drawn at all.
 PixelRect DrawnArea(const Surface& surface, int left, int top, const PictureItem& item);
-
-// Which vector width the per-row kernel may use; the widest the processor
-// runs unless a test or benchmark asks for a narrower one.
-enum class KernelWidth { Widest, Sse2, Scalar };
 
 // The per-row kernel, exposed for the benchmark and its exactness check.
 // keyRgb < 0 means no colour key.

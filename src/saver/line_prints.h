@@ -71,7 +71,8 @@ public:
     // None when the line cannot be printed in that colour: its text lights
     // no pixel over black, or reaches farther from the text than a print
     // holds, or the colour lights a pixel the gold does not. Such a line is
-    // drawn by the canvas. A print stays valid until Forget.
+    // drawn by the canvas. A print stays valid until its line is next asked
+    // for in a colour it has no print of yet, or until Forget.
     std::optional<Print> Get(TextCanvas& canvas, std::string_view text, ColourRef colour);
 
     // Forgets every print: the canvas, or its density, changed.

@@ -105,14 +105,13 @@ private:
     ShowLook LookWith(const PictureSet& set) const;
     bool BackgroundShown() const;
     std::int32_t BackgroundLeft() const;
+    void LoadColoursOf(std::int32_t set);
 
     ShowContent& content_;
     ShowSpeed speed_;
     PlacementRandom& random_;
     ScreenGeometry geometry_;
     std::vector<PictureSet> sets_;
-    void LoadColoursOf(std::int32_t set);
-
     std::int32_t current_ = -1;
     std::int32_t titleCountdown_ = 0;
     // The set whose colours the display holds, and its tables once built.

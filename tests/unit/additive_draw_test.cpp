@@ -94,7 +94,8 @@ TEST(AdditiveDraw, EveryKernelWidthGivesTheSameBits) {
 }
 
 // Drawn onto black, a picture sets every pixel of its area, clipped, to
-// what a clear and an additive draw give there, and leaves the rest alone.
+// what a clear and an additive draw give there, and leaves the rest alone,
+// whatever the kernel's width.
 TEST(AdditiveDraw, OntoBlackGivesWhatAClearAndAnAddGive) {
     std::mt19937 random(5);
     const PictureItem plain = MakeItem(
@@ -104,12 +105,21 @@ TEST(AdditiveDraw, OntoBlackGivesWhatAClearAndAnAddGive) {
     const PictureItem keyed = MakeItem(withKey, true, MakeColourRef(0, 0, 0));
     for (const PictureItem* item : {&plain, &keyed}) {
         for (auto [left, top] : {std::pair{3, 2}, {-5, -4}, {20, 10}, {-21, 0}, {0, 14}}) {
-            for (int intensity : {-1, 0, 9, 200, 255, 999}) {
+            for (const auto& [intensity, width] : {std::pair{-1, KernelWidth::Widest},
+                                                   {0, KernelWidth::Sse2},
+                                                   {9, KernelWidth::Widest},
+                                                   {9, KernelWidth::Sse2},
+                                                   {9, KernelWidth::Scalar},
+                                                   {200, KernelWidth::Widest},
+                                                   {200, KernelWidth::Sse2},
+                                                   {255, KernelWidth::Scalar},
+                                                   {255, KernelWidth::Widest},
+                                                   {999, KernelWidth::Sse2}}) {
                 Surface literal(30, 14);
                 DrawAdditive(literal, left, top, *item, 0, intensity);
                 Surface onto(30, 14);
                 Fill(onto, MakePixel(3, 99, 7));  // what an earlier frame left
-                DrawAdditiveOntoBlack(onto, left, top, *item, 0, intensity);
+                DrawAdditiveOntoBlack(onto, left, top, *item, 0, intensity, width);
                 const PixelRect area = DrawnArea(onto, left, top, *item);
                 for (int y = 0; y < 14; ++y) {
                     for (int x = 0; x < 30; ++x) {
