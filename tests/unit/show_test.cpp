@@ -83,7 +83,8 @@ TEST(Show, StartMakesTheCentredTitleCurrentAndBuildsEightSets) {
 TEST(Show, DecodesEachSetAheadOrAtItsTurnAndBuildsColourTablesOnlyWhenAsked) {
     ShowFixture f;
     f.content = LoadBuiltInContent(Decoding::kWhenNeeded);
-    Show show(f.content, ShowSpeed::FromSetting(255), f.random, ScreenGeometry::FullScreen(800, 600));
+    Show show(f.content, ShowSpeed::FromSetting(255), f.random,
+              ScreenGeometry::FullScreen(800, 600));
     show.Start();
     const auto decoded = [&](int set) { return !f.content.sets[set].decode; };
     EXPECT_TRUE(decoded(0));
