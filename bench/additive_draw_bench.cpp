@@ -188,39 +188,54 @@ void CheckClippedAndKeyed(PixelSource& random) {
     }
 }
 
-// The row kernel on its own at every short length and misalignment, so the
-// vector body, its tail and the scalar rest all meet the rule, and nothing
+// The row kernel on its own at every short length and misalignment, at
+// every vector width and onto black as well as onto the row, so the vector
+// bodies, their tails and the scalar rest all meet the rule, and nothing
 // outside the row is touched.
 void CheckRowKernel(PixelSource& random) {
     constexpr int kGuard = 8;
     constexpr int kMaxCount = 41;
     constexpr int kLength = kMaxCount + 2 * kGuard;
     static constexpr int kIntensities[] = {1, 2, 127, 128, 129, 200, 254, 255, 256};
+    static constexpr KernelWidth kWidths[] = {KernelWidth::Widest, KernelWidth::Sse2,
+                                              KernelWidth::Scalar};
     const std::vector<Pixel> source = random.Opaque(kLength);
     const std::vector<Pixel> background = random.Opaque(kLength);
     const long key = static_cast<long>(RgbOf(source[kGuard + 5]));
 
-    for (const long keyRgb : {-1L, key}) {
-        for (int count = 0; count <= kMaxCount; ++count) {
-            for (int destShift = 0; destShift < 4; ++destShift) {
-                for (int sourceShift = 0; sourceShift < 4; ++sourceShift) {
-                    for (const int intensity : kIntensities) {
-                        std::vector<Pixel> dest = background;
-                        const int d0 = kGuard / 2 + destShift;
-                        const int s0 = kGuard / 2 + sourceShift;
-                        AddRowScaled(dest.data() + d0, source.data() + s0, count, intensity, keyRgb);
-                        for (int i = 0; i < kLength; ++i) {
-                            Pixel expected = background[static_cast<std::size_t>(i)];
-                            const int k = i - d0;
-                            if (k >= 0 && k < count) {
-                                const Pixel s = source[static_cast<std::size_t>(s0 + k)];
-                                if (keyRgb < 0 || static_cast<long>(RgbOf(s)) != keyRgb) {
-                                    expected = ReferenceAdd(expected, s, intensity);
+    for (const KernelWidth width : kWidths) {
+        for (const bool ontoBlack : {false, true}) {
+            for (const long keyRgb : {-1L, key}) {
+                for (int count = 0; count <= kMaxCount; ++count) {
+                    for (int destShift = 0; destShift < 4; ++destShift) {
+                        for (int sourceShift = 0; sourceShift < 4; ++sourceShift) {
+                            for (const int intensity : kIntensities) {
+                                std::vector<Pixel> dest = background;
+                                const int d0 = kGuard / 2 + destShift;
+                                const int s0 = kGuard / 2 + sourceShift;
+                                if (ontoBlack) {
+                                    AddRowScaledOntoBlack(dest.data() + d0, source.data() + s0,
+                                                          count, intensity, keyRgb, width);
+                                } else {
+                                    AddRowScaled(dest.data() + d0, source.data() + s0, count,
+                                                 intensity, keyRgb, width);
                                 }
-                            }
-                            if (dest[static_cast<std::size_t>(i)] != expected) {
-                                Fail("row kernel", intensity, i, count,
-                                     dest[static_cast<std::size_t>(i)], expected);
+                                for (int i = 0; i < kLength; ++i) {
+                                    Pixel expected = background[static_cast<std::size_t>(i)];
+                                    const int k = i - d0;
+                                    if (k >= 0 && k < count) {
+                                        if (ontoBlack) expected = kBlackPixel;
+                                        const Pixel s = source[static_cast<std::size_t>(s0 + k)];
+                                        if (keyRgb < 0 || static_cast<long>(RgbOf(s)) != keyRgb) {
+                                            expected = ReferenceAdd(expected, s, intensity);
+                                        }
+                                    }
+                                    if (dest[static_cast<std::size_t>(i)] != expected) {
+                                        Fail(ontoBlack ? "row kernel onto black" : "row kernel",
+                                             intensity, i, count, dest[static_cast<std::size_t>(i)],
+                                             expected);
+                                    }
+                                }
                             }
                         }
                     }
@@ -251,13 +266,26 @@ const BenchPictures& Pictures() {
     return pictures;
 }
 
-void Ours(benchmark::State& state, bool sweep) {
+// How one run of ours draws: the kernel width it may use, and whether it
+// adds onto what the surface holds or onto black (the first picture of a
+// frame, drawn into an area the frame has not cleared).
+struct OursCase {
+    bool sweep;
+    KernelWidth width;
+    bool ontoBlack;
+};
+
+void Ours(benchmark::State& state, OursCase how) {
     const PictureItem& item = Pictures().item;
     Surface surface(kPictureWidth, kPictureHeight);
     int step = 0;
     for (auto _ : state) {
-        const int intensity = sweep ? 1 + step++ % 254 : 255;
-        DrawAdditive(surface, 0, 0, item, 0, intensity);
+        const int intensity = how.sweep ? 1 + step++ % 254 : 255;
+        if (how.ontoBlack) {
+            DrawAdditiveOntoBlack(surface, 0, 0, item, 0, intensity, how.width);
+        } else {
+            DrawAdditive(surface, 0, 0, item, 0, intensity, how.width);
+        }
         // Each frame starts with no drawn areas noted; without this the list
         // of them would grow with every draw of the run.
         surface.ForgetDrawn();
@@ -327,7 +355,7 @@ void CheckAdditiveDrawIsExact() {
     CheckWholePictures(random);
     CheckClippedAndKeyed(random);
     std::printf("additive draw: exact against the per-channel rule (intensities <= 0 .. 255 and above, "
-                "clipped, keyed, every row tail)\n");
+                "clipped, keyed, every row tail at every kernel width, onto black)\n");
 }
 
 void RegisterAdditiveDrawBenchmarks() {
@@ -335,16 +363,28 @@ void RegisterAdditiveDrawBenchmarks() {
     const std::string pix1 = "AdditiveDraw200x285/pixman_add_solid_mask/intensity_1_to_254";
     const std::string ours255 = "AdditiveDraw200x285/ours/intensity_255";
     const std::string pix255 = "AdditiveDraw200x285/pixman_add_solid_mask/intensity_255";
+    const std::string sse1 = "AdditiveDraw200x285/ours_sse2/intensity_1_to_254";
+    const std::string sse255 = "AdditiveDraw200x285/ours_sse2/intensity_255";
+    const std::string black1 = "AdditiveDraw200x285/ours_onto_black/intensity_1_to_254";
+    const std::string blackSse1 = "AdditiveDraw200x285/ours_sse2_onto_black/intensity_1_to_254";
     const std::string copy = "AdditiveDraw200x285/memcpy";
 
-    benchmark::RegisterBenchmark(ours1.c_str(), Ours, true);
+    benchmark::RegisterBenchmark(ours1.c_str(), Ours, OursCase{true, KernelWidth::Widest, false});
     benchmark::RegisterBenchmark(pix1.c_str(), Pixman, true);
-    benchmark::RegisterBenchmark(ours255.c_str(), Ours, false);
+    benchmark::RegisterBenchmark(ours255.c_str(), Ours, OursCase{false, KernelWidth::Widest, false});
     benchmark::RegisterBenchmark(pix255.c_str(), Pixman, false);
+    benchmark::RegisterBenchmark(sse1.c_str(), Ours, OursCase{true, KernelWidth::Sse2, false});
+    benchmark::RegisterBenchmark(sse255.c_str(), Ours, OursCase{false, KernelWidth::Sse2, false});
+    benchmark::RegisterBenchmark(black1.c_str(), Ours, OursCase{true, KernelWidth::Widest, true});
+    benchmark::RegisterBenchmark(blackSse1.c_str(), Ours, OursCase{true, KernelWidth::Sse2, true});
     benchmark::RegisterBenchmark(copy.c_str(), Memcpy);
 
     AddRatio("additive draw 1..254: ours / pixman", ours1, pix1);
     AddRatio("additive draw 255: ours / pixman", ours255, pix255);
+    AddRatio("additive draw 1..254, SSE2 kernel: ours / pixman", sse1, pix1);
+    AddRatio("additive draw 255, SSE2 kernel: ours / pixman", sse255, pix255);
+    AddRatio("additive draw 1..254 onto black / onto the frame", black1, ours1);
+    AddRatio("additive draw 1..254 onto black, SSE2 kernel / onto the frame", blackSse1, sse1);
     AddRatio("additive draw 1..254: ours / memcpy", ours1, copy);
     AddRatio("additive draw 255: ours / memcpy", ours255, copy);
 }

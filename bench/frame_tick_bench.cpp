@@ -1,7 +1,7 @@
-// One whole frame as the show draws it: clear to black, then a picture set
-// mid cross-fade (both pictures added, at 128 and 127) with its caption. The
-// frame has to be cleared every tick anyway, so a memset of the frame's bytes
-// is the cost the tick is measured against.
+// One whole frame as the saver draws it: a picture set mid cross-fade (both
+// pictures added, at 130 and 125) with its caption, onto black. Drawn whole,
+// the frame is cleared every tick, so a memset of the frame's bytes is the
+// cost the tick is measured against.
 
 #include <benchmark/benchmark.h>
 
@@ -17,7 +17,10 @@
 #include "gfx/surface.h"
 #include "gfx/text_canvas.h"
 #include "ratio_report.h"
+#include "saver/frame_painter.h"
 #include "saver/picture_set.h"
+#include "saver/placement_random.h"
+#include "saver/show.h"
 
 namespace ravelmoor::bench {
 namespace {
@@ -44,7 +47,9 @@ public:
     void SetFont(const FontSpec&) override {}
     void SetFontColour(ColourRef colour) override { colour_ = PixelFromColourRef(colour); }
 
-    int TextWidth(std::string_view text) override { return static_cast<int>(text.size()) * kAdvance; }
+    int TextWidth(std::string_view text) override {
+        return static_cast<int>(text.size()) * kAdvance;
+    }
     int TextHeight(std::string_view) override { return kLineHeight; }
 
     void TextOutAt(int x, int y, std::string_view text) override {
@@ -52,7 +57,8 @@ public:
         for (std::size_t i = 0; i < text.size(); ++i) {
             const int left = x + static_cast<int>(i) * kAdvance;
             if (!brushClear_) FillBox(left, y, kAdvance, kLineHeight, kBlackPixel);
-            if (text[i] != ' ') FillBox(left, y + (kLineHeight - kGlyphHeight), kGlyphWidth, kGlyphHeight, colour_);
+            if (text[i] != ' ')
+                FillBox(left, y + (kLineHeight - kGlyphHeight), kGlyphWidth, kGlyphHeight, colour_);
         }
     }
 
@@ -90,33 +96,59 @@ std::int64_t FrameBytes(int width, int height) {
     return static_cast<std::int64_t>(width) * height * static_cast<std::int64_t>(sizeof(Pixel));
 }
 
-void FrameTick(benchmark::State& state, int width, int height, bool clearOnlyDrawn) {
-    ImageList list;
-    list.items.push_back(RandomPicture(1));
-    list.items.push_back(RandomPicture(2));
-    PictureSet set(
-        list,
-        "The old mill at Ravelmoor, seen from the footbridge one morning late in October, "
-        "when the mist had not yet lifted from the water and the wheel had stood still for "
-        "as long as anyone in the village could remember; the miller's house is on the left.",
-        /*captionAtFoot=*/false);
-    set.Activate(width / 5, height / 6);
-    // Into the cross-fade, half way: both pictures and the caption at full.
-    const ShowSpeed speed = ShowSpeed::FromSetting(10);
-    while (!(set.State() == PictureSetState::CrossFade && set.Alpha() <= 130)) set.Advance(speed);
+// A show whose second set is half way through its cross-fade, both pictures
+// and the caption at full, on a screen of that size.
+struct CrossFadeShow {
+    ShowContent content;
+    FixedSeedRandom random{7};
+    Show show;
 
+    CrossFadeShow(int width, int height)
+        : content(Content()),
+          show(content, ShowSpeed::FromSetting(10), random,
+               ScreenGeometry::FullScreen(width, height)) {
+        show.Start();
+        Surface scratch(width, height);
+        BoxGlyphCanvas canvas;
+        while (!(show.CurrentIndex() == 1 && show.Current().State() == PictureSetState::CrossFade &&
+                 show.Current().Alpha() <= 130)) {
+            show.Step(scratch, canvas);
+        }
+    }
+
+    static ShowContent Content() {
+        ShowContent c;
+        for (std::size_t set = 0; set < c.sets.size(); ++set) {
+            c.sets[set].items.push_back(RandomPicture(static_cast<std::uint32_t>(2 * set + 1)));
+            if (set > 0)
+                c.sets[set].items.push_back(RandomPicture(static_cast<std::uint32_t>(2 * set + 2)));
+            c.captions[set] =
+                "The old mill at Ravelmoor, seen from the footbridge one morning late in October, "
+                "when the mist had not yet lifted from the water and the wheel had stood still for "
+                "as long as anyone in the village could remember; the miller's house is on the "
+                "left.";
+        }
+        c.background.items.push_back(RandomPicture(99));
+        return c;
+    }
+};
+
+void FrameTick(benchmark::State& state, int width, int height, bool asTheSaverDoes) {
+    CrossFadeShow cross(width, height);
     Surface surface(width, height);
     BoxGlyphCanvas canvas;
+    FramePainter painter;
     for (auto _ : state) {
-        // The saver's tick clears only what the last frame drew; the whole
-        // clear is kept beside it as the plain form of the same frame.
-        if (clearOnlyDrawn) {
-            ClearDrawn(surface, kBlackPixel);
+        // The saver's tick clears only what the next frame leaves uncovered
+        // and copies its caption lines; the whole clear and the plain draw
+        // are kept beside it as the literal form of the same frame.
+        if (asTheSaverDoes) {
+            painter.Paint(cross.show, surface, canvas);
         } else {
             Fill(surface, kBlackPixel);
             surface.ForgetDrawn();
+            cross.show.Draw(surface, canvas);
         }
-        set.Draw(surface, canvas);
         benchmark::DoNotOptimize(surface.Pixels());
         benchmark::ClobberMemory();
     }

@@ -49,10 +49,10 @@ public:
             const double a = Rate(r.faster);
             const double b = Rate(r.baseline);
             if (a <= 0 || b <= 0) {
-                std::printf("  %-40s not measured (filtered out?)\n", r.label.c_str());
+                std::printf("  %-56s not measured (filtered out?)\n", r.label.c_str());
                 continue;
             }
-            std::printf("  %-40s %5.2fx throughput  %5.2fx time\n", r.label.c_str(), a / b, b / a);
+            std::printf("  %-56s %5.2fx throughput  %5.2fx time\n", r.label.c_str(), a / b, b / a);
         }
         std::fflush(stdout);
     }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: bench/saver_cpu.sh [--sizes WxH[,WxH...]] [--still-seconds S]
-#                           [--loop-seconds S] BINARY [BINARY...]
+#                           [--loop-seconds S] [--again] BINARY [BINARY...]
 #
 # The running saver's CPU share, and the X server's, on a private Xvfb: what
 # the show costs the machine while it is on screen. Each BINARY is a Linux
@@ -13,6 +13,7 @@
 #   --still-seconds  how much still show to measure in all, in whole 6-s
 #                    windows, at least one (default 30)
 #   --loop-seconds   length of the loop window (default 30)
+#   --again          also measure the show's second time round (below)
 #
 # Needs Xvfb, xdotool and x11-utils (xev). Prints progress on stderr and a
 # table on stdout; exits non-zero if Xvfb or a binary cannot be started.
@@ -40,6 +41,10 @@
 #          margin is the wider one. Every frame here equals the one before.
 #   loop   0 s to --loop-seconds after the first frame: at 30 s the whole
 #          loop plus the first 1.4 s of the next title.
+#   again  with --again, one loop's length (28.6 s) from the end of the loop
+#          window on: the show's second time round, which finds the work a
+#          show does once (its captions' prints, the pictures' decoding)
+#          done, as every later loop of a saver left running does.
 #
 # One still window is only 6 s, and no longer still exists in the show: the
 # pause is the longest run of unchanged frames at any speed (at most 490
@@ -70,6 +75,7 @@ die() { echo "saver_cpu: $*" >&2; exit 1; }
 sizes=1920x1080,3840x2160
 still_seconds=30
 loop_seconds=30
+again=0
 binaries=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -77,6 +83,7 @@ while [ $# -gt 0 ]; do
     --sizes) sizes=${2:?--sizes needs a value}; shift 2 ;;
     --still-seconds) still_seconds=${2:?--still-seconds needs a value}; shift 2 ;;
     --loop-seconds) loop_seconds=${2:?--loop-seconds needs a value}; shift 2 ;;
+    --again) again=1; shift ;;
     -*) usage >&2; die "unknown option $1" ;;
     *) binaries+=("$1"); shift ;;
   esac
@@ -98,6 +105,7 @@ done
 # Window bounds in microseconds after the first frame.
 readonly STILL_FROM=4000000 STILL_TO=10000000
 readonly LOOP_TO=$((loop_seconds * 1000000))
+readonly AGAIN_TO=$((LOOP_TO + 1718 * 1000000 / 60))  # one loop: 1718 ticks at 60 Hz
 readonly STILL_LEN=$((STILL_TO - STILL_FROM))
 runs=$(((still_seconds * 1000000 + STILL_LEN - 1) / STILL_LEN))
 [ "$runs" -ge 1 ] || runs=1
@@ -215,6 +223,13 @@ one_run() {
     loop_t[$key]=$((c_t - start_t))
     loop_s[$key]=$((c_s - start_s))
     loop_x[$key]=$((c_x - start_x))
+    if [ "$again" = 1 ]; then
+      sleep_until $((t0 + AGAIN_TO)); snap d
+      line+="  again $(pct $((d_s - c_s)) $((d_t - c_t)))/$(pct $((d_x - c_x)) $((d_t - c_t)))"
+      again_t[$key]=$((d_t - c_t))
+      again_s[$key]=$((d_s - c_s))
+      again_x[$key]=$((d_x - c_x))
+    fi
   fi
   echo "  $label run $run: saver/Xvfb % $line" >&2
   end_run
@@ -225,11 +240,12 @@ secs() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1e6 }'; }
 # The rest runs as one function, parsed whole before it starts, so that
 # editing this file while a measurement runs cannot change what it does.
 main() {
-  declare -gA still_t still_s still_x loop_t loop_s loop_x
+  declare -gA still_t still_s still_x loop_t loop_s loop_x again_t again_s again_x
   echo "saver_cpu: $(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(nproc) cores, load at start:$(uptime | sed 's/.*load average://')"
   for i in "${!binaries[@]}"; do echo "  #$((i + 1)) ${binaries[$i]}"; done
   echo "  SPEED=10; still = $(secs $STILL_FROM)-$(secs $STILL_TO) s after the first frame (ticks 240-600, in the" \
-    "title pause) x $runs fresh starts; loop = 0-$loop_seconds s after the first frame"
+    "title pause) x $runs fresh starts; loop = 0-$loop_seconds s after the first frame" \
+    "$([ "$again" = 0 ] || echo "; again = the next $(secs $((AGAIN_TO - LOOP_TO))) s")"
   for size in "${size_list[@]}"; do
     for run in $(seq "$runs"); do
       for i in "${!binaries[@]}"; do
@@ -254,6 +270,10 @@ main() {
       printf '%-4s %-10s %-6s %-12s %8s %8s\n' "#$((i + 1))" "$size" loop \
         "$(secs "${loop_t[$key]}") s" \
         "$(pct "${loop_s[$key]}" "${loop_t[$key]}")" "$(pct "${loop_x[$key]}" "${loop_t[$key]}")"
+      [ "$again" = 1 ] || continue
+      printf '%-4s %-10s %-6s %-12s %8s %8s\n' "#$((i + 1))" "$size" again \
+        "$(secs "${again_t[$key]}") s" \
+        "$(pct "${again_s[$key]}" "${again_t[$key]}")" "$(pct "${again_x[$key]}" "${again_t[$key]}")"
     done
   done
 }

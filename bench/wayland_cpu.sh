@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: bench/wayland_cpu.sh [--size WxH] [--still-seconds S] [--loop-seconds S]
-#                             BINARY [BINARY...]
+#                             [--again] BINARY [BINARY...]
 #
 # The full-screen show's CPU share on Wayland, and the compositor's: each
 # BINARY (a Linux build, build/ravelmoor) runs `/s` on a private headless
@@ -10,7 +10,9 @@
 # s after the first frame (inside the 400-tick pause after the title, where
 # every frame equals the one before), added up over fresh starts to
 # --still-seconds (default 30), and *loop* 0 to --loop-seconds (default
-# 30), one whole loop of the show. The first frame is the first screenshot
+# 30), one whole loop of the show; with --again also *again*, one loop's
+# length (28.6 s) after it, the show's second time round, with the work it
+# does once done. The first frame is the first screenshot
 # (grim) that is no longer sway's grey; screenshots stop before the windows.
 # CPU is utime + stime from /proc of the saver and of sway, % of one core.
 # Needs sway and grim (scripts/setup-debian.sh installs them); as root,
@@ -28,6 +30,7 @@ die() { echo "wayland_cpu: $*" >&2; exit 1; }
 size=1920x1080
 still_seconds=30
 loop_seconds=30
+again=0
 binaries=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -35,6 +38,7 @@ while [ $# -gt 0 ]; do
     --size) size=${2:?}; shift 2 ;;
     --still-seconds) still_seconds=${2:?}; shift 2 ;;
     --loop-seconds) loop_seconds=${2:?}; shift 2 ;;
+    --again) again=1; shift ;;
     -*) usage >&2; die "unknown option $1" ;;
     *) binaries+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"); shift ;;
   esac
@@ -43,6 +47,7 @@ done
 [[ $size =~ ^[0-9]+x[0-9]+$ ]] || die "not a size: $size"
 for tool in sway grim; do command -v "$tool" >/dev/null || die "$tool is missing"; done
 readonly STILL_FROM=4000000 STILL_TO=10000000 LOOP_TO=$((loop_seconds * 1000000))
+readonly AGAIN_TO=$((LOOP_TO + 1718 * 1000000 / 60))  # one loop: 1718 ticks at 60 Hz
 runs=$(((still_seconds * 1000000 + STILL_TO - STILL_FROM - 1) / (STILL_TO - STILL_FROM)))
 [ "$runs" -ge 1 ] || runs=1
 hz=$(getconf CLK_TCK)
@@ -77,7 +82,7 @@ first_frame() {  # the castle's top, no longer sway's grey
     [ "$(convert "$work/pixel.png" -format '%[pixel:p{0,0}]' info:)" != "srgb(63,63,63)" ]
 }
 
-declare -A still_t still_s still_c loop_t loop_s loop_c
+declare -A still_t still_s still_c loop_t loop_s loop_c again_t again_s again_c
 # shellcheck disable=SC2154
 one_run() {  # one_run INDEX WITH_LOOP
   local bin=${binaries[$1]}
@@ -102,6 +107,11 @@ one_run() {  # one_run INDEX WITH_LOOP
     sleep_until $((t0 + LOOP_TO)); snap c
     loop_t[$1]=$((c_t - start_t)) loop_s[$1]=$((c_s - start_s)) loop_c[$1]=$((c_c - start_c))
     line+="  loop $(pct $((c_s - start_s)) $((c_t - start_t)))/$(pct $((c_c - start_c)) $((c_t - start_t)))"
+    if [ "$again" = 1 ]; then
+      sleep_until $((t0 + AGAIN_TO)); snap d
+      again_t[$1]=$((d_t - c_t)) again_s[$1]=$((d_s - c_s)) again_c[$1]=$((d_c - c_c))
+      line+="  again $(pct $((d_s - c_s)) $((d_t - c_t)))/$(pct $((d_c - c_c)) $((d_t - c_t)))"
+    fi
   fi
   echo "  #$(($1 + 1)) run $run: saver/sway % $line" >&2
   kill "$saver_pid" 2>/dev/null || true
@@ -125,4 +135,8 @@ for i in "${!binaries[@]}"; do
   printf '%-4s %-10s %-6s %-10s %8s %8s\n' "#$((i + 1))" "$size" loop \
     "$(awk -v u="${loop_t[$i]}" 'BEGIN{printf "%.1f s", u/1e6}')" \
     "$(pct "${loop_s[$i]}" "${loop_t[$i]}")" "$(pct "${loop_c[$i]}" "${loop_t[$i]}")"
+  [ "$again" = 1 ] || continue
+  printf '%-4s %-10s %-6s %-10s %8s %8s\n' "#$((i + 1))" "$size" again \
+    "$(awk -v u="${again_t[$i]}" 'BEGIN{printf "%.1f s", u/1e6}')" \
+    "$(pct "${again_s[$i]}" "${again_t[$i]}")" "$(pct "${again_c[$i]}" "${again_t[$i]}")"
 done

@@ -23,7 +23,7 @@ run_packages=(
 )
 test_packages=(
   # tests and benchmarks
-  libgtest-dev libbenchmark-dev libpixman-1-dev clang strace
+  libgtest-dev libbenchmark-dev libpixman-1-dev clang strace valgrind
   # the picture generator, whose output the tests compare with assets/
   python3 python3-numpy python3-pil
   # checking what is on screen: X11, and Wayland on a headless sway with an

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -15,9 +16,9 @@ struct Picture {
     int width = 0;
     int height = 0;
     int bitsPerPixel = 32;
-    std::vector<Pixel> pixels;            // width * height, top-down
-    std::vector<std::uint8_t> indices;    // width * height, top-down; empty above 8 bits
-    ColourTable colourTable{};            // meaningful only at 8 bits or fewer
+    std::vector<Pixel> pixels;          // width * height, top-down
+    std::vector<std::uint8_t> indices;  // width * height, top-down; empty above 8 bits
+    ColourTable colourTable{};          // meaningful only at 8 bits or fewer
 
     bool IsIndexed() const { return bitsPerPixel <= 8; }
     Pixel PixelAt(int x, int y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
@@ -37,10 +38,26 @@ struct PictureItem {
 };
 
 // The pictures of one picture set (or of the background), with the 256-entry
-// colour table that is built from them when a set is made on the list.
+// colour table built from them for a 256-colour display.
+//
+// A list may hold its items before their pictures: each item's key colour
+// is there, its picture is made by `decode` when first needed, so a show
+// does not decode all its pictures before its first frame.
 struct ImageList {
     std::vector<PictureItem> items;
     ColourTable colourTable{};
+    bool colourTableBuilt = false;
+    std::function<void(ImageList&)> decode;
+
+    // Makes the items' pictures, unless they are there already. True when
+    // it decoded them now.
+    bool EnsurePictures() {
+        if (!decode) return false;
+        const auto make = std::move(decode);
+        decode = nullptr;
+        make(*this);
+        return true;
+    }
 };
 
 }  // namespace ravelmoor

@@ -5,6 +5,8 @@
 #include <new>
 #include <utility>
 
+#include "gfx/draw.h"
+
 namespace ravelmoor {
 
 void Surface::Free::operator()(Pixel* p) const { std::free(p); }
@@ -28,7 +30,7 @@ Surface Surface::ForScreen(int width, int height) {
 }
 
 Surface::Surface(int width, int height) : Surface(ForScreen(width, height)) {
-    for (int y = 0; y < height_; ++y) std::fill_n(Row(y), width_, kBlackPixel);
+    Fill(*this, kBlackPixel);
     untouchedZeros_ = false;
 }
 

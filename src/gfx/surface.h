@@ -6,17 +6,9 @@
 #include <vector>
 
 #include "gfx/colour.h"
+#include "gfx/pixel_rect.h"
 
 namespace ravelmoor {
-
-struct PixelRect {
-    int left = 0;
-    int top = 0;
-    int width = 0;
-    int height = 0;
-
-    friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // A 32-bit drawing surface. It either owns its pixels or views memory that a
 // platform owns (a DIB section, a window's backing image), so the frame can be

@@ -33,27 +33,38 @@ std::span<const std::uint8_t> Asset(const char* name) {
     return bytes;
 }
 
-PictureItem LoadItem(const PictureSource& source, bool transparent) {
+PictureItem ItemOf(const PictureSource& source, bool transparent) {
     PictureItem item;
-    item.picture = ReadBmp(Asset(source.file));
     item.transparent = transparent;
     item.transparentColour = source.key;
     return item;
 }
 
+// Decodes the pictures of a set's items, in the order of its sources.
+void DecodeSet(ImageList& list, int set) {
+    std::size_t i = 0;
+    for (const PictureSource& source : kSetPictures[set]) {
+        if (source.file != nullptr) list.items[i++].picture = ReadBmp(Asset(source.file));
+    }
+}
+
 }  // namespace
 
-ShowContent LoadBuiltInContent() {
+ShowContent LoadBuiltInContent(Decoding decoding) {
     ShowContent content;
     for (int set = 0; set < kPictureSetCount; ++set) {
+        ImageList& list = content.sets[set];
         for (const PictureSource& source : kSetPictures[set]) {
             if (source.file == nullptr) continue;
             // Only the title is drawn with its key: its black lets the
             // background show through around the letters.
-            content.sets[set].items.push_back(LoadItem(source, set == 0));
+            list.items.push_back(ItemOf(source, set == 0));
         }
+        list.decode = [set](ImageList& l) { DecodeSet(l, set); };
+        if (decoding == Decoding::kNow || set == 0) list.EnsurePictures();
     }
-    content.background.items.push_back(LoadItem(kBackground, false));
+    content.background.items.push_back(ItemOf(kBackground, false));
+    content.background.items[0].picture = ReadBmp(Asset(kBackground.file));
 
     const auto text = Asset("quotations.txt");
     std::string all(text.begin(), text.end());

@@ -37,7 +37,10 @@ CaptionBox FreeQuarterCaptionBox(std::int32_t surfaceWidth, std::int32_t surface
     return box;
 }
 
-void WrapCaption(TextCanvas& canvas, std::string_view caption, const CaptionBox& box) {
+std::vector<CaptionLine> WrapCaptionLines(TextCanvas& canvas, std::string_view caption,
+                                          const CaptionBox& box) {
+    std::vector<CaptionLine> lines;
+    if (caption.empty()) return lines;
     const std::int32_t boxWidth = box.right - box.left;
     // Every line of a caption has the same height, so it is measured once.
     const std::int32_t lineHeight = canvas.TextHeight("Ag");
@@ -48,12 +51,19 @@ void WrapCaption(TextCanvas& canvas, std::string_view caption, const CaptionBox&
     while (tokeniser.HasMoreTokens()) {
         const std::string token = tokeniser.NextToken();
         if (canvas.TextWidth(line + token) > boxWidth) {
-            canvas.TextOutAt(box.left, y, line);
+            lines.push_back({box.left, y, line});
             y += lineHeight;
             line.clear();
         }
         line += token;
-        if (!tokeniser.HasMoreTokens()) canvas.TextOutAt(box.left, y, line);
+        if (!tokeniser.HasMoreTokens()) lines.push_back({box.left, y, line});
+    }
+    return lines;
+}
+
+void WrapCaption(TextCanvas& canvas, std::string_view caption, const CaptionBox& box) {
+    for (const CaptionLine& line : WrapCaptionLines(canvas, caption, box)) {
+        canvas.TextOutAt(line.x, line.y, line.text);
     }
 }
 

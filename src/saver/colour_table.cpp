@@ -55,6 +55,7 @@ void BuildColourTable(ImageList& list) {
         }
         if (count >= 256) break;
     }
+    list.colourTableBuilt = true;
 }
 
 }  // namespace ravelmoor

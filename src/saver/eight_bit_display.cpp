@@ -4,6 +4,7 @@
 #include <limits>
 #include <unordered_map>
 
+#include "saver/caption_canvas.h"
 #include "saver/show.h"
 
 namespace ravelmoor {
@@ -114,14 +115,8 @@ void EightBitFrame::Draw(const Show& show, TextCanvas& canvas, Surface& out) {
     if (!look.pictures.captionShown) return;
     out.ForgetDrawn();
     {
-        canvas.Begin(out);
-        struct EndCanvas {
-            TextCanvas& canvas;
-            ~EndCanvas() { canvas.End(); }
-        } end{canvas};
-        canvas.SetBrushClear(true);
-        canvas.SetFont(CaptionFont());
-        canvas.SetFontColour(NearestPaletteColour(palette, look.pictures.captionColour));
+        const CaptionCanvas caption(canvas, out, CaptionFont(),
+                                    NearestPaletteColour(palette, look.pictures.captionColour));
         set.DrawCaption(out, canvas);
     }
     // A text engine smooths the letters' edges with colours between the

@@ -54,17 +54,11 @@ void CopyIndices(IndexedSurface& surface, int left, int top, const PictureItem& 
 
 // The display's two colour tables: the one in use and the one it loads
 // first while it rebuilds lost surfaces. Both always hold the current set's
-// colours, loaded whenever a set becomes current.
+// colours, loaded whenever a set becomes current (`loads` counts it).
 struct DisplayColourTables {
     ColourTable current{};
     ColourTable fallback{};
     int loads = 0;
-
-    void Load(const ColourTable& table) {
-        current = table;
-        fallback = table;
-        ++loads;
-    }
 };
 
 // The colours a 256-colour display shows for a loaded table.

@@ -5,8 +5,7 @@
 #include <utility>
 
 #include "gfx/draw.h"
-#include "saver/caption_layout.h"
-#include "saver/colour_table.h"
+#include "saver/caption_canvas.h"
 
 namespace ravelmoor {
 namespace {
@@ -25,8 +24,7 @@ PictureSetLook LookOf(PictureSetState state, std::int32_t alpha, std::int32_t te
     PictureSetLook look;
     const auto add = [&look](int item, std::int32_t intensity) {
         if (intensity <= 0) return;  // the additive draw leaves the frame as it is
-        look.layers[static_cast<std::size_t>(look.layerCount++)] = {item,
-                                                                   std::min(intensity, 255)};
+        look.layers[static_cast<std::size_t>(look.layerCount++)] = {item, std::min(intensity, 255)};
     };
     if (state <= PictureSetState::CrossFade || imageCount < 2) add(0, alpha);
     if (imageCount > 1) {
@@ -48,7 +46,6 @@ ColourRef CaptionColour(std::int32_t textAlpha) {
 
 PictureSet::PictureSet(ImageList& images, std::string caption, bool captionAtFoot)
     : images_(&images), caption_(std::move(caption)), captionAtFoot_(captionAtFoot) {
-    BuildColourTable(images);
     imageCount_ = static_cast<std::int32_t>(images.items.size());
 }
 
@@ -116,26 +113,20 @@ void PictureSet::Draw(Surface& surface, TextCanvas& canvas) const {
                      layer.intensity);
     }
 
-    canvas.Begin(surface);
-    canvas.SetBrushClear(true);
-    canvas.SetFont(CaptionFont());
-    canvas.SetFontColour(CaptionColour(textAlpha_));
-    // The canvas is ended on every way out, also when drawing the caption fails.
-    struct EndCanvas {
-        TextCanvas& canvas;
-        ~EndCanvas() { canvas.End(); }
-    } end{canvas};
+    const CaptionCanvas caption(canvas, surface, CaptionFont(), CaptionColour(textAlpha_));
     if (look.captionShown) DrawCaption(surface, canvas);
 }
 
 void PictureSet::DrawCaption(Surface& surface, TextCanvas& canvas) const {
     if (caption_.empty()) return;
+    WrapCaption(canvas, caption_, CaptionBoxOn(surface.Width(), surface.Height()));
+}
+
+CaptionBox PictureSet::CaptionBoxOn(std::int32_t surfaceWidth, std::int32_t surfaceHeight) const {
     const PictureItem& first = images_->items[0];
-    const CaptionBox box =
-        captionAtFoot_ ? FootCaptionBox(surface.Width(), surface.Height(), first.Width())
-                       : FreeQuarterCaptionBox(surface.Width(), surface.Height(), left_, top_,
-                                               first.Width(), first.Height());
-    WrapCaption(canvas, caption_, box);
+    return captionAtFoot_ ? FootCaptionBox(surfaceWidth, surfaceHeight, first.Width())
+                          : FreeQuarterCaptionBox(surfaceWidth, surfaceHeight, left_, top_,
+                                                  first.Width(), first.Height());
 }
 
 }  // namespace ravelmoor

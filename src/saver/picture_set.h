@@ -7,6 +7,7 @@
 #include "gfx/picture.h"
 #include "gfx/surface.h"
 #include "gfx/text_canvas.h"
+#include "saver/caption_layout.h"
 #include "saver/show_speed.h"
 
 namespace ravelmoor {
@@ -60,9 +61,11 @@ ColourRef CaptionColour(std::int32_t textAlpha);
 // and activates it; from then on only Advance moves it.
 class PictureSet {
 public:
-    // Builds the list's colour table and counts its pictures. A caption at
-    // the foot sits under the picture (the title); any other is wrapped into
-    // the quarter of the screen away from the picture.
+    // Counts the list's pictures. A caption at the foot sits under the
+    // picture (the title); any other is wrapped into the quarter of the
+    // screen away from the picture. The list's colour table is built when a
+    // 256-colour display first asks for it (Show::Display), and its pictures
+    // may be decoded later, before the set is first placed.
     PictureSet(ImageList& images, std::string caption, bool captionAtFoot);
 
     // Puts the set at (left, top) and starts its fade-in from black. A set
@@ -78,6 +81,10 @@ public:
 
     // Word-wraps the caption into its box; the canvas must be set up.
     void DrawCaption(Surface& surface, TextCanvas& canvas) const;
+
+    // The box the caption is wrapped into on a surface of that size: under
+    // the picture for a caption at the foot, else the free quarter.
+    CaptionBox CaptionBoxOn(std::int32_t surfaceWidth, std::int32_t surfaceHeight) const;
 
     PictureSetLook Look() const { return LookOf(state_, alpha_, textAlpha_, imageCount_); }
 

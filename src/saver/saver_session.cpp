@@ -92,8 +92,7 @@ bool SaverSession::Tick(Surface& backSurface, TextCanvas& canvas) {
                            backSurface.Height() == surfaceHeight_;
     if (!sameFrame) {
         lookOnSurface_.reset();  // a draw that fails leaves no frame to trust
-        ClearDrawn(backSurface, kBlackPixel);
-        show_.Draw(backSurface, canvas);
+        painter_.Paint(show_, backSurface, canvas);
         lookOnSurface_ = look;
         surfaceWidth_ = backSurface.Width();
         surfaceHeight_ = backSurface.Height();
@@ -111,6 +110,16 @@ void SaverSession::SkipUnchangedTicks(int count) {
     for (int i = 0; i < count; ++i) show_.Advance();
 }
 
+void SaverSession::PrepareAhead(TextCanvas& canvas) {
+    if (!fontResolved_) {
+        canvas.SetFont(CaptionFont());
+        canvas.TextHeight("Ag");
+        fontResolved_ = true;
+        return;
+    }
+    show_.PrepareNextSet();
+}
+
 void SaverSession::TickEightBit(EightBitFrame& frame, Surface& out, TextCanvas& canvas) {
     CheckMusic();
     frame.Draw(show_, canvas, out);
@@ -120,6 +129,7 @@ void SaverSession::TickEightBit(EightBitFrame& frame, Surface& out, TextCanvas& 
 
 void SaverSession::Resize(ScreenGeometry geometry) {
     show_.SetGeometry(geometry);
+    painter_.Forget();
     lookOnSurface_.reset();
 }
 

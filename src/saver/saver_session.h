@@ -6,6 +6,7 @@
 
 #include "gfx/surface.h"
 #include "gfx/text_canvas.h"
+#include "saver/frame_painter.h"
 #include "saver/pointer_watch.h"
 #include "saver/show.h"
 
@@ -58,6 +59,14 @@ public:
     // as it is: the show's step alone, nothing drawn.
     void SkipUnchangedTicks(int count);
 
+    // Work the coming frames need, done while the platform would only wait
+    // for the next tick: the caption's font resolved before the first
+    // caption shows (resolving it builds a toolkit's font database), the
+    // next set's pictures decoded before the change of set. One piece at a
+    // time; a platform calls it after each tick it has presented. Without
+    // it the same work is done in the ticks that need it.
+    void PrepareAhead(TextCanvas& canvas);
+
     // One frame as a display in a 256-colour mode shows it, drawn whole into
     // `out`, then the show's step.
     void TickEightBit(EightBitFrame& frame, Surface& out, TextCanvas& canvas);
@@ -87,6 +96,8 @@ private:
     bool musicPlaying_ = false;  // seen playing since it was last started
     PointerWatch pointer_;
     Show show_;
+    FramePainter painter_;
+    bool fontResolved_ = false;
     std::optional<ShowLook> lookOnSurface_;
     int surfaceWidth_ = 0;
     int surfaceHeight_ = 0;

@@ -1,6 +1,7 @@
 #include "saver/show.h"
 
 #include "gfx/draw.h"
+#include "saver/colour_table.h"
 
 namespace ravelmoor {
 
@@ -11,7 +12,30 @@ void Show::Start() {
     BuildShow();
     NextPictureSet();
     titleCountdown_ = speed_.TitlePauseFrames();
-    display_.Load(content_.sets[0].colourTable);
+    LoadColoursOf(0);
+}
+
+void Show::LoadColoursOf(std::int32_t set) {
+    coloursOf_ = set;
+    coloursReady_ = false;
+    ++display_.loads;
+}
+
+const DisplayColourTables& Show::Display() const {
+    if (!coloursReady_) {
+        ImageList& list = content_.sets[static_cast<std::size_t>(coloursOf_)];
+        if (!list.colourTableBuilt) BuildColourTable(list);
+        display_.current = list.colourTable;
+        display_.fallback = list.colourTable;
+        coloursReady_ = true;
+    }
+    return display_;
+}
+
+bool Show::PrepareNextSet() {
+    if (sets_.empty()) return false;
+    const std::size_t next = static_cast<std::size_t>(current_ + 1) % sets_.size();
+    return content_.sets[next].EnsurePictures();
 }
 
 void Show::BuildShow() {
@@ -30,6 +54,8 @@ void Show::NextPictureSet() {
         titleCountdown_ = speed_.TitlePauseFrames();
     }
     random_.Reseed();
+    // Decoded ahead of time as a rule (PrepareNextSet); here at the latest.
+    content_.sets[static_cast<std::size_t>(current_)].EnsurePictures();
     PictureSet& s = CurrentSet();
     const PictureItem& first = s.Images().items[0];
     const std::int32_t w = first.Width();
@@ -42,7 +68,7 @@ void Show::NextPictureSet() {
         const std::int32_t top = RandomPosition(random_, geometry_.clientHeight - h);
         s.Activate(left, top);
     }
-    display_.Load(s.Images().colourTable);
+    LoadColoursOf(current_);
 }
 
 bool Show::BackgroundShown() const { return current_ == 0 && !content_.background.items.empty(); }

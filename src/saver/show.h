@@ -86,7 +86,15 @@ public:
     void SetGeometry(ScreenGeometry geometry) { geometry_ = geometry; }
     const ScreenGeometry& Geometry() const { return geometry_; }
     const ShowSpeed& Speed() const { return speed_; }
-    const DisplayColourTables& Display() const { return display_; }
+    // The display's colour tables, which hold the current set's colours.
+    // They serve only a 256-colour display, so a set's table is built the
+    // first time they are asked for while the set is current.
+    const DisplayColourTables& Display() const;
+
+    // Decodes the pictures of the set that comes next, if they are not
+    // decoded yet, so that the change of set finds them ready. True when it
+    // decoded them now.
+    bool PrepareNextSet();
     std::int32_t CurrentIndex() const { return current_; }
     const PictureSet& Current() const { return sets_[static_cast<std::size_t>(current_)]; }
     const std::vector<PictureSet>& Sets() const { return sets_; }
@@ -97,6 +105,7 @@ private:
     ShowLook LookWith(const PictureSet& set) const;
     bool BackgroundShown() const;
     std::int32_t BackgroundLeft() const;
+    void LoadColoursOf(std::int32_t set);
 
     ShowContent& content_;
     ShowSpeed speed_;
@@ -105,7 +114,10 @@ private:
     std::vector<PictureSet> sets_;
     std::int32_t current_ = -1;
     std::int32_t titleCountdown_ = 0;
-    DisplayColourTables display_;
+    // The set whose colours the display holds, and its tables once built.
+    std::int32_t coloursOf_ = 0;
+    mutable bool coloursReady_ = false;
+    mutable DisplayColourTables display_;
 };
 
 }  // namespace ravelmoor

@@ -10,7 +10,7 @@ ShowRun::ShowRun(SettingsFile& settings, std::unique_ptr<MusicPlayer> music,
                  std::unique_ptr<PlacementRandom> random, SessionChoices choices)
     : settings_(settings),
       choices_(choices),
-      content_(LoadBuiltInContent()),
+      content_(LoadBuiltInContent(Decoding::kWhenNeeded)),
       random_(random ? std::move(random) : std::make_unique<ClockSeededRandom>()),
       music_(std::move(music)) {}
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The renderer's trace at the default speed on 1024 x 768 follows the show's
-# timing around the whole loop: title 212 ticks, pause 400, each set 158.
+# timing around the whole loop: title 212 ticks, pause 400, each set 158;
+# and its frames are the frames drawn whole.
 source "$(dirname "$0")/../lib/prelude.sh"
 render=$1
 
@@ -33,6 +34,16 @@ awk -F, '$1 == 0   && !($3 == 1 && $4 == 0 && $6 == 299 && $7 == 344 && $8 == 40
 awk -F, 'NR > 1 && $2 > 0 && ($6 < 0 || $6 > 824 || $7 < 0 || $7 > 768 - 202) && $2 != 2 && $2 != 4 && $2 != 6 { exit 1 }' \
   "$work/trace.csv" || fail "a set was placed off screen"
 [ ! -e "$ini" ] || fail "the renderer wrote the settings file"
+
+# Every frame of two loops, at a full-HD size and at one where the title
+# meets the background and captions meet the pictures, byte for byte the
+# frame drawn whole: the whole surface cleared, every picture added and
+# every caption line drawn as the rules are written (the saver clears and
+# draws far less, and copies its caption lines).
+for size in 1920x1080 640x400; do
+  "$render" --size "$size" --seed 7 --ticks 3436 --check 2>"$work/check-$size" ||
+    fail "at $size: $(head -c 300 "$work/check-$size")"
+done
 
 # The 256-colour path: the title at full intensity, caption and all, in at
 # most 256 colours, where the 32-bit frame of the same tick has thousands.

@@ -1,6 +1,5 @@
-// The caption's text canvas: a line over black is drawn while its colour
-// changes and copied once the colour holds, which must give the very pixels
-// drawing gives.
+// The caption's text canvas, and the prints of its lines that frames copy:
+// a print has the very pixels the canvas draws.
 #include "platform/qt/text_canvas.h"
 
 #include <gtest/gtest.h>
@@ -8,68 +7,39 @@
 #include "gfx/colour.h"
 #include "gfx/draw.h"
 #include "gfx/surface.h"
+#include "print_check.h"
 
 namespace ravelmoor::qt {
 namespace {
 
-// Draws the lines at the places given, in the colour given, on a new
-// black surface; `forceDrawing` marks the surface as holding anything, so
-// the canvas may not assume black under the text and draws it.
-Surface Caption(const std::vector<std::tuple<int, int, const char*, ColourRef>>& lines,
-                bool forceDrawing, PainterTextCanvas& canvas) {
-    Surface surface = Surface::ForScreen(640, 200);
-    ClearDrawn(surface, kBlackPixel);
-    if (forceDrawing) {
-        Fill(surface, kBlackPixel);
-        surface.MarkAnythingAnywhere();
-    }
-    canvas.Begin(surface);
-    canvas.SetBrushClear(true);
-    canvas.SetFont(FontSpec{"Times New Roman", 12, true});
-    for (const auto& [x, y, text, colour] : lines) {
-        canvas.SetFontColour(colour);
-        canvas.TextOutAt(x, y, text);
-    }
-    canvas.End();
-    return surface;
-}
+const std::vector<std::string> kLines = {
+    "\"...sunset threw into strange relief the ghost-like clouds which amongst ",
+    "the Carpathians seem to wind ceaselessly through the valleys.\"",
+    "'Welcome to my house. Come freely. Go safely; and leave something of ",
+};
 
-int DifferingPixels(const Surface& a, const Surface& b) {
-    int differing = 0;
-    for (int y = 0; y < a.Height(); ++y) {
-        for (int x = 0; x < a.Width(); ++x) differing += RgbOf(a.At(x, y)) != RgbOf(b.At(x, y));
-    }
-    return differing;
-}
+// Every fade colour of every line, drawn by Qt once each and kept as levels
+// of ink (the gold whole), so lines printed again (the show's second time
+// round) are not drawn again.
+TEST(PainterTextCanvas, PrintedLinesHaveTheDrawnPixelsAndAreDrawnOncePerColour) {
+    PainterTextCanvas painter;
+    testing::CountingCanvas canvas(painter);
+    LinePrints prints(CaptionFont());
+    testing::ExpectPrintsAreTheDrawings(canvas, prints, kLines);
+    const int perColour = static_cast<int>(testing::CaptionFadeColours().size());
+    // Each frame of the check draws once itself; prints drew the rest.
+    const int checkDraws = perColour * static_cast<int>(kLines.size()) * 3;
+    EXPECT_EQ(canvas.draws - checkDraws, perColour * static_cast<int>(kLines.size()));
 
-TEST(PainterTextCanvas, ALineCopiedOverBlackHasTheDrawnPixels) {
-    const ColourRef gold = MakeColourRef(255, 170, 0);
-    const ColourRef dim = MakeColourRef(60, 40, 0);
-    const std::vector<std::tuple<int, int, const char*, ColourRef>> frames[] = {
-        {{10, 30, "\"...sunset threw into strange relief", dim}},
-        {{10, 30, "\"...sunset threw into strange relief", gold},  // a new colour: drawn again
-         {10, 52, "the ghost-like clouds which amongst", gold}},
-        {{333, 101, "\"...sunset threw into strange relief", gold},  // the colour holds: copied
-         {333, 123, "the ghost-like clouds which amongst", gold}},
-        {{7, 150, "\"...sunset threw into strange relief", gold},  // the same copy, elsewhere
-         {7, 172, "the ghost-like clouds which amongst", dim}},  // drawn in the old colour
-    };
-    PainterTextCanvas cached;
-    for (const auto& lines : frames) {
-        PainterTextCanvas drawing;
-        const Surface copied = Caption(lines, false, cached);
-        const Surface drawn = Caption(lines, true, drawing);
-        EXPECT_EQ(DifferingPixels(copied, drawn), 0) << std::get<2>(lines.front());
-        int lit = 0;
-        for (int y = 0; y < drawn.Height(); ++y) {
-            for (int x = 0; x < drawn.Width(); ++x) lit += RgbOf(drawn.At(x, y)) != 0;
-        }
-        EXPECT_GT(lit, 200) << "no text drawn at all";
-    }
+    const int drawsBefore = canvas.draws;
+    testing::ExpectPrintsAreTheDrawings(canvas, prints, kLines);
+    EXPECT_EQ(canvas.draws - drawsBefore, checkDraws) << "a line was drawn again";
+    // Kept as levels of ink but for the gold, not as sixteen whole prints.
+    EXPECT_LT(prints.Bytes() * 4, testing::WholePrintBytes(canvas, prints, kLines));
 }
 
 TEST(PainterTextCanvas, TextOverSomethingDrawnIsBlendedOverIt) {
-    // Under a picture the text is drawn over what is there, not copied.
+    // Under a picture the text is drawn over what is there.
     PainterTextCanvas canvas;
     Surface surface = Surface::ForScreen(200, 60);
     ClearDrawn(surface, kBlackPixel);
@@ -87,6 +57,12 @@ TEST(PainterTextCanvas, TextOverSomethingDrawnIsBlendedOverIt) {
     canvas.TextOutAt(5, 20, "over the picture");
     canvas.End();
     EXPECT_EQ(RgbOf(surface.At(2, 2)), RgbOf(MakePixel(40, 40, 40)));
+    int blended = 0;
+    for (int x = 0; x < 200; ++x) {
+        const Pixel p = RgbOf(surface.At(x, 30));
+        blended += p != RgbOf(MakePixel(40, 40, 40)) && p != RgbOf(MakePixel(255, 170, 0));
+    }
+    EXPECT_GT(blended, 5) << "no glyph edge mixes the text with the picture";
 }
 
 }  // namespace

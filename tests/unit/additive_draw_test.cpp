@@ -52,33 +52,85 @@ TEST(AdditiveDraw, EveryIntensityMatchesTheRuleOnRandomPixels) {
     }
 }
 
+// Every kernel width gives the rule's bits, onto what the row holds and
+// onto black (where the row is written without being read: it holds
+// anything but black beforehand).
 TEST(AdditiveDraw, EveryKernelWidthGivesTheSameBits) {
     std::mt19937 random(11);
     std::vector<Pixel> source(70);
     for (Pixel& p : source) p = kOpaque | (random() & 0xFFFFFF);
     source[3] = source[40] = kOpaque;  // key-coloured pixels in both vector bodies
-    for (long key : {-1L, 0L}) {
-        for (int intensity : {1, 2, 77, 128, 254, 255, 256, 1000}) {
-            for (int count : {0, 3, 7, 8, 15, 16, 17, 31, 33, 70}) {
-                std::vector<Pixel> expected;
-                for (KernelWidth width :
-                     {KernelWidth::Scalar, KernelWidth::Sse2, KernelWidth::Widest}) {
-                    std::vector<Pixel> dest(70);
-                    for (size_t i = 0; i < dest.size(); ++i) dest[i] = kOpaque | (i * 0x030507u);
-                    AddRowScaled(dest.data(), source.data(), count, intensity, key, width);
-                    if (expected.empty()) {
-                        for (int i = 0; i < count; ++i) {
-                            const bool keyed = key == 0 && RgbOf(source[i]) == 0;
-                            ASSERT_EQ(dest[i], keyed ? kOpaque | (i * 0x030507u)
-                                                     : Reference(kOpaque | (i * 0x030507u),
-                                                                 source[i], intensity));
+    const auto row = [](size_t i) { return kOpaque | static_cast<Pixel>(i * 0x030507u); };
+    for (const bool ontoBlack : {false, true}) {
+        for (long key : {-1L, 0L}) {
+            for (int intensity : {-5, 0, 1, 2, 77, 128, 254, 255, 256, 1000}) {
+                for (int count : {0, 3, 7, 8, 15, 16, 17, 31, 33, 70}) {
+                    for (KernelWidth width :
+                         {KernelWidth::Scalar, KernelWidth::Sse2, KernelWidth::Widest}) {
+                        std::vector<Pixel> dest(70);
+                        for (size_t i = 0; i < dest.size(); ++i) dest[i] = row(i);
+                        if (ontoBlack) {
+                            AddRowScaledOntoBlack(dest.data(), source.data(), count, intensity, key,
+                                                  width);
+                        } else {
+                            AddRowScaled(dest.data(), source.data(), count, intensity, key, width);
                         }
-                        expected = dest;
-                    } else {
-                        ASSERT_EQ(dest, expected)
-                            << "intensity " << intensity << " count " << count;
+                        for (int i = 0; i < 70; ++i) {
+                            const Pixel under = ontoBlack && i < count ? kBlackPixel : row(i);
+                            const bool keyed = key == 0 && RgbOf(source[i]) == 0;
+                            const Pixel expected = i >= count || keyed || intensity <= 0
+                                                       ? under
+                                                       : Reference(under, source[i], intensity);
+                            ASSERT_EQ(dest[i], expected)
+                                << (ontoBlack ? "onto black" : "onto the row") << " intensity "
+                                << intensity << " count " << count << " pixel " << i << " width "
+                                << static_cast<int>(width);
+                        }
                     }
                 }
+            }
+        }
+    }
+}
+
+// Drawn onto black, a picture sets every pixel of its area, clipped, to
+// what a clear and an additive draw give there, and leaves the rest alone,
+// whatever the kernel's width.
+TEST(AdditiveDraw, OntoBlackGivesWhatAClearAndAnAddGive) {
+    std::mt19937 random(5);
+    const PictureItem plain = MakeItem(
+        MakeColourPicture(21, 9, [&](int, int) { return kOpaque | (random() & 0xFFFFFF); }));
+    Picture withKey = *plain.picture;
+    for (size_t i = 0; i < withKey.pixels.size(); i += 4) withKey.pixels[i] = kOpaque;
+    const PictureItem keyed = MakeItem(withKey, true, MakeColourRef(0, 0, 0));
+    for (const PictureItem* item : {&plain, &keyed}) {
+        for (auto [left, top] : {std::pair{3, 2}, {-5, -4}, {20, 10}, {-21, 0}, {0, 14}}) {
+            for (const auto& [intensity, width] : {std::pair{-1, KernelWidth::Widest},
+                                                   {0, KernelWidth::Sse2},
+                                                   {9, KernelWidth::Widest},
+                                                   {9, KernelWidth::Sse2},
+                                                   {9, KernelWidth::Scalar},
+                                                   {200, KernelWidth::Widest},
+                                                   {200, KernelWidth::Sse2},
+                                                   {255, KernelWidth::Scalar},
+                                                   {255, KernelWidth::Widest},
+                                                   {999, KernelWidth::Sse2}}) {
+                Surface literal(30, 14);
+                DrawAdditive(literal, left, top, *item, 0, intensity);
+                Surface onto(30, 14);
+                Fill(onto, MakePixel(3, 99, 7));  // what an earlier frame left
+                DrawAdditiveOntoBlack(onto, left, top, *item, 0, intensity, width);
+                const PixelRect area = DrawnArea(onto, left, top, *item);
+                for (int y = 0; y < 14; ++y) {
+                    for (int x = 0; x < 30; ++x) {
+                        const bool inside = Contains(area, {x, y, 1, 1});
+                        ASSERT_EQ(onto.At(x, y), inside ? literal.At(x, y) : MakePixel(3, 99, 7))
+                            << left << "," << top << " intensity " << intensity << " at " << x
+                            << "," << y;
+                    }
+                }
+                EXPECT_EQ(onto.Drawn(),
+                          area.IsEmpty() ? std::vector<PixelRect>{} : std::vector<PixelRect>{area});
             }
         }
     }
@@ -124,6 +176,27 @@ TEST(ClearDrawn, GivesTheSameFrameAsAFullFill) {
     surface.MarkAnythingAnywhere();
     ClearDrawn(surface, kBlackPixel);
     EXPECT_EQ(memory[0], kBlackPixel);
+}
+
+// The areas the caller is about to write whole are left as they are; the
+// rest of what was drawn is cleared, however the areas overlap.
+TEST(ClearDrawn, LeavesTheKeptAreasAndClearsTheRest) {
+    const Pixel old = MakePixel(50, 60, 70);
+    Surface surface(12, 10);
+    ClearDrawn(surface, kBlackPixel);  // a new surface is cleared whole once
+    DrawPlain(surface, 1, 1, SolidItem(6, 5, old));
+    DrawPlain(surface, 4, 3, SolidItem(7, 6, old));
+    const std::vector<PixelRect> keep = {{2, 2, 3, 2}, {6, 0, 6, 5}};
+    ClearDrawn(surface, kBlackPixel, keep);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            const PixelRect pixel{x, y, 1, 1};
+            const bool drawn = Contains({1, 1, 6, 5}, pixel) || Contains({4, 3, 7, 6}, pixel);
+            const bool kept = Contains(keep[0], pixel) || Contains(keep[1], pixel);
+            EXPECT_EQ(surface.At(x, y), drawn && kept ? old : kBlackPixel) << x << "," << y;
+        }
+    }
+    EXPECT_TRUE(surface.Drawn().empty());
 }
 
 TEST(ClearDrawn, LeavesAScreenSurfacesUntouchedZerosForBlackOnly) {

@@ -26,9 +26,39 @@ bool HasSystemColours(const ColourTable& t) {
                             {128, 128, 128}, {255, 0, 0},     {0, 255, 0},     {255, 255, 0},
                             {0, 0, 255},     {255, 0, 255},   {0, 255, 255},   {255, 255, 255}};
     for (int i = 0; i < 20; ++i) {
-        if (t[i < 10 ? i : 236 + i] != MakePaletteEntry(rgb[i][0], rgb[i][1], rgb[i][2])) return false;
+        if (t[i < 10 ? i : 236 + i] != MakePaletteEntry(rgb[i][0], rgb[i][1], rgb[i][2]))
+            return false;
     }
     return true;
+}
+
+// Decoded when needed, the sets after the title hold their items, key
+// colours and all, but no pictures until the show asks; then the very
+// pictures a load decodes at once.
+TEST(BuiltInContent, SetsDecodedWhenNeededAreTheSamePictures) {
+    ShowContent later = LoadBuiltInContent(Decoding::kWhenNeeded);
+    const ShowContent& now = Content();
+    ASSERT_TRUE(later.sets[0].items[0].picture);
+    ASSERT_TRUE(later.background.items[0].picture);
+    EXPECT_FALSE(later.sets[0].EnsurePictures());
+    for (int set = 1; set < kPictureSetCount; ++set) {
+        ImageList& list = later.sets[set];
+        ASSERT_EQ(list.items.size(), now.sets[set].items.size());
+        for (const PictureItem& item : list.items) EXPECT_FALSE(item.picture) << set;
+        EXPECT_TRUE(list.EnsurePictures());
+        EXPECT_FALSE(list.EnsurePictures());
+        for (std::size_t i = 0; i < list.items.size(); ++i) {
+            const PictureItem& a = list.items[i];
+            const PictureItem& b = now.sets[set].items[i];
+            ASSERT_TRUE(a.picture);
+            EXPECT_EQ(a.transparent, b.transparent);
+            EXPECT_EQ(a.transparentColour, b.transparentColour);
+            EXPECT_EQ(a.picture->pixels, b.picture->pixels) << set << "/" << i;
+            EXPECT_EQ(a.picture->indices, b.picture->indices) << set << "/" << i;
+            EXPECT_EQ(a.picture->colourTable, b.picture->colourTable) << set << "/" << i;
+        }
+    }
+    EXPECT_EQ(later.captions, now.captions);
 }
 
 TEST(BuiltInContent, PicturesHaveTheirSizesAndForm) {
@@ -43,7 +73,8 @@ TEST(BuiltInContent, PicturesHaveTheirSizesAndForm) {
             EXPECT_EQ(items[i].picture->bitsPerPixel, 8) << set << "/" << i;
             // Sets 3 and 4 open with palettes of their own.
             const bool ownPalette = i == 0 && (set == 3 || set == 4);
-            EXPECT_EQ(HasSystemColours(items[i].picture->colourTable), !ownPalette) << set << "/" << i;
+            EXPECT_EQ(HasSystemColours(items[i].picture->colourTable), !ownPalette)
+                << set << "/" << i;
         }
     }
     const PictureItem& background = c.background.items.at(0);
@@ -60,15 +91,17 @@ TEST(BuiltInContent, PicturesHaveTheirSizesAndForm) {
 
 TEST(BuiltInContent, StoredFilesAreUncompressedBottomUpWithFullColourTables) {
     auto u32 = [](std::span<const std::uint8_t> b, std::size_t at) {
-        return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+        return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) |
+               (static_cast<std::uint32_t>(b[at + 3]) << 24);
     };
-    for (const char* name : {"title.bmp", "set1_a.bmp", "set4_b.bmp", "background.bmp", "logo.bmp"}) {
+    for (const char* name :
+         {"title.bmp", "set1_a.bmp", "set4_b.bmp", "background.bmp", "logo.bmp"}) {
         const auto b = EmbeddedAsset(name);
         ASSERT_GT(b.size(), 54u) << name;
-        EXPECT_EQ(u32(b, 14), 40u) << name;                  // header size
+        EXPECT_EQ(u32(b, 14), 40u) << name;  // header size
         EXPECT_LT(static_cast<std::int32_t>(u32(b, 22)), 0x7FFFFFFF) << name;
         EXPECT_GT(static_cast<std::int32_t>(u32(b, 22)), 0) << name;  // bottom-up
-        EXPECT_EQ(u32(b, 30), 0u) << name;                   // no compression
+        EXPECT_EQ(u32(b, 30), 0u) << name;                            // no compression
         if (std::string_view(name) == "logo.bmp") {
             EXPECT_EQ(u32(b, 38), 2834u);
             EXPECT_EQ(u32(b, 42), 2834u);
@@ -124,7 +157,8 @@ TEST(BuiltInContent, RealColourTablesHoldTheFixedColoursOnceEach) {
         std::set<std::uint32_t> seen;
         int used = 0;
         for (const PaletteEntry& e : t) {
-            const std::uint32_t v = e.blue | (e.green << 8) | (e.red << 16) | (static_cast<std::uint32_t>(e.reserved) << 24);
+            const std::uint32_t v = e.blue | (e.green << 8) | (e.red << 16) |
+                                    (static_cast<std::uint32_t>(e.reserved) << 24);
             if (v == 0) continue;  // free entries stay black, as does entry 0
             ++used;
             EXPECT_TRUE(seen.insert(v).second) << "set " << set << " repeats a colour";

@@ -287,6 +287,32 @@ TEST(SaverSession, UnchangedTicksAheadCanBeSkippedWithoutAnyDifference) {
     EXPECT_EQ(ticked.UnchangedTicksAhead(3), std::min(3, ticked.UnchangedTicksAhead(1000)));
 }
 
+// Between frames the session resolves the caption's font first (before
+// the title's caption shows in the second frame), then decodes the set
+// that comes next; it draws nothing and moves the show not at all.
+TEST(SaverSession, PrepareAheadResolvesTheFontThenDecodesTheNextSet) {
+    SessionFixture f;
+    f.content = LoadBuiltInContent(Decoding::kWhenNeeded);
+    SaverSession session = f.Session();
+    session.Tick(f.surface, f.canvas);
+    const ShowSnapshot before = session.Snapshot();
+    testing::FakeTextCanvas canvas;
+    session.PrepareAhead(canvas);
+    EXPECT_EQ(canvas.font, CaptionFont());
+    EXPECT_EQ(canvas.heightQueries, 1);
+    EXPECT_EQ(canvas.begins, 0);
+    EXPECT_TRUE(f.content.sets[1].decode) << "decoded with the font";
+    session.PrepareAhead(canvas);
+    EXPECT_FALSE(f.content.sets[1].decode);
+    EXPECT_TRUE(f.content.sets[2].decode);
+    session.PrepareAhead(canvas);
+    EXPECT_TRUE(f.content.sets[2].decode);
+    EXPECT_TRUE(canvas.outputs.empty());
+    const ShowSnapshot after = session.Snapshot();
+    EXPECT_EQ(std::tie(after.set, after.state, after.alpha, after.countdown),
+              std::tie(before.set, before.state, before.alpha, before.countdown));
+}
+
 TEST(SaverSession, NoTicksAreSkippedWhileMusicPlays) {
     SessionFixture f;
     f.WriteMusic("1", "/m/a.wav");
@@ -410,7 +436,7 @@ TEST(ShowRun, ASeededRunDrawsFrameForFrameWhatASessionBuiltByHandDraws) {
             << "tick " << tick;
         byHand.Tick(byHandSurface, f.canvas);
         assembled.Tick(assembledSurface, f.canvas);
-        if (tick % 500 == 0) {
+        if (tick % 10 == 0) {
             ASSERT_EQ(pixels(assembledSurface), pixels(byHandSurface)) << tick;
         }
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fake_text_canvas.h"
+#include "saver/built_in_content.h"
 #include "test_pictures.h"
 
 namespace ravelmoor {
@@ -74,6 +75,36 @@ TEST(Show, StartMakesTheCentredTitleCurrentAndBuildsEightSets) {
         EXPECT_EQ(show.Display().loads, 2);
         EXPECT_EQ(show.Display().current, f.content.sets[0].colourTable);
     }
+}
+
+// Decoding waits for each set: ahead of its turn when the show is asked
+// (between frames), at its turn at the latest. Colour tables serve only a
+// 256-colour display and are built for the current set when it asks.
+TEST(Show, DecodesEachSetAheadOrAtItsTurnAndBuildsColourTablesOnlyWhenAsked) {
+    ShowFixture f;
+    f.content = LoadBuiltInContent(Decoding::kWhenNeeded);
+    Show show(f.content, ShowSpeed::FromSetting(255), f.random,
+              ScreenGeometry::FullScreen(800, 600));
+    show.Start();
+    const auto decoded = [&](int set) { return !f.content.sets[set].decode; };
+    EXPECT_TRUE(decoded(0));
+    for (int set = 1; set < kPictureSetCount; ++set) EXPECT_FALSE(decoded(set)) << set;
+    EXPECT_TRUE(show.PrepareNextSet());
+    EXPECT_TRUE(decoded(1));
+    EXPECT_FALSE(decoded(2));
+    EXPECT_FALSE(show.PrepareNextSet());
+
+    Surface surface(800, 600);
+    while (show.CurrentIndex() != 2) show.Step(surface, f.canvas);
+    EXPECT_TRUE(decoded(2));  // not asked for ahead: decoded at its turn
+    EXPECT_FALSE(decoded(3));
+    EXPECT_EQ(show.Snapshot().left, 599);  // placed by its real size, 200 wide
+    for (const ImageList& list : f.content.sets) EXPECT_FALSE(list.colourTableBuilt);
+
+    const ColourTable& table = show.Display().current;
+    EXPECT_TRUE(f.content.sets[2].colourTableBuilt);
+    EXPECT_EQ(table, f.content.sets[2].colourTable);
+    EXPECT_FALSE(f.content.sets[1].colourTableBuilt);
 }
 
 TEST(Show, FirstTickShowsOnlyTheBackgroundAtTheTop) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/win32/dib_surface.h"
+#include "print_check.h"
 
 namespace ravelmoor {
 namespace {
@@ -202,6 +203,21 @@ TEST(GdiTextCanvas, TextRunningOffTheSurfaceIsClipped) {
         EXPECT_LE(r.left + r.width, 60);
         EXPECT_LE(r.top + r.height, 30);
     }
+}
+
+// The caption's lines printed from GDI's drawing have GDI's very pixels, in
+// every colour of the fade, and are drawn once per colour.
+TEST(GdiTextCanvas, PrintedLinesHaveTheDrawnPixels) {
+    GdiTextCanvas gdi;
+    testing::CountingCanvas canvas(gdi);
+    LinePrints prints(CaptionFont());
+    const std::vector<std::string> lines = {
+        "\"The Castle of Dracula now stood out against the red sky, and every ",
+        "stone of its broken battlements was articulated against the light...\""};
+    testing::ExpectPrintsAreTheDrawings(canvas, prints, lines);
+    const int colours = static_cast<int>(testing::CaptionFadeColours().size());
+    const int checkDraws = colours * static_cast<int>(lines.size()) * 3;
+    EXPECT_EQ(canvas.draws - checkDraws, colours * static_cast<int>(lines.size()));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QString>
+#include <algorithm>
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +19,7 @@
 
 #include "animated_webp.h"
 #include "app/settings_location.h"
+#include "gfx/draw.h"
 #include "platform/qt/runtime_folder.h"
 #include "platform/qt/text_canvas.h"
 #include "saver/saver_session.h"
@@ -29,7 +31,7 @@ namespace {
 
 constexpr const char* kUsage =
     "Usage: ravelmoor-render [--size WxH] [--seed N] [--depth 32|8]\n"
-    "                        [--frames A:B --out DIR] [--trace FILE] [--ticks N]\n"
+    "                        [--frames A:B --out DIR] [--trace FILE] [--ticks N] [--check]\n"
     "                        [--preview FILE.webp --seconds S]\n"
     "Runs the show headless with the speed from the settings file.\n"
     "  --size WxH        frame size (default 1024x768)\n"
@@ -38,6 +40,8 @@ constexpr const char* kUsage =
     "  --frames A:B      write the frames of ticks A to B as DIR/frame-NNNNNN.png\n"
     "  --trace FILE      write one CSV row per tick up to the last tick asked for\n"
     "  --ticks N         ticks to trace when no frames are asked for (default 1000)\n"
+    "  --check           also draw every frame whole, clearing all of it first, and\n"
+    "                    fail at the first frame that differs by a byte\n"
     "  --preview FILE    write an animated WebP at 60 frames a second\n"
     "  --seconds S       length of the preview (default 10)\n";
 
@@ -52,6 +56,7 @@ struct Options {
     std::string previewPath;
     double seconds = 10;
     int depth = 32;
+    bool check = false;
 };
 
 template <typename T>
@@ -70,6 +75,10 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     Options o;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
+        if (arg == "--check") {
+            o.check = true;
+            continue;
+        }
         const bool hasValue = i + 1 < argc;
         const std::string_view value =
             hasValue ? std::string_view(argv[i + 1]) : std::string_view();
@@ -122,6 +131,10 @@ int Run(const Options& o) {
     qt::PainterTextCanvas canvas;
     std::optional<EightBitFrame> eightBit;
     if (o.depth == 8) eightBit.emplace(o.width, o.height);
+    // The frame drawn the plain way, for --check: all of it cleared, every
+    // picture and line drawn as the show's rules are written.
+    std::optional<Surface> whole;
+    if (o.check && !eightBit) whole.emplace(o.width, o.height);
 
     long lastTick = o.ticks - 1;
     if (o.frames) lastTick = o.frames->second;
@@ -150,10 +163,24 @@ int Run(const Options& o) {
                   << ',' << s.textAlpha << ',' << s.left << ',' << s.top << ',' << s.countdown
                   << '\n';
         }
+        if (whole) {
+            Fill(*whole, kBlackPixel);
+            session.GetShow().Draw(*whole, canvas);
+        }
         if (eightBit) {
             session.TickEightBit(*eightBit, surface, canvas);
         } else {
             session.Tick(surface, canvas);
+        }
+        session.PrepareAhead(canvas);
+        if (whole && !std::equal(surface.Pixels(),
+                                 surface.Pixels() + static_cast<std::size_t>(o.width) * o.height,
+                                 whole->Pixels())) {
+            std::fprintf(stderr,
+                         "ravelmoor-render: the frame of tick %ld differs from the frame "
+                         "drawn whole\n",
+                         tick);
+            return 1;
         }
         if (o.frames && tick >= o.frames->first) {
             char name[32];

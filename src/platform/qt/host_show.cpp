@@ -80,6 +80,7 @@ bool HostShow::EndSleep() {
 void HostShow::Tick() {
     session_.SkipUnchangedTicks(schedule_.TakeSleptTicks());
     if (session_.Tick(surface_, canvas_) || repaintAll_) Present();
+    session_.PrepareAhead(canvas_);
     ScheduleNextTick();
 }
 

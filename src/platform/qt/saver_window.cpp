@@ -193,6 +193,7 @@ void SaverWindow::Tick() {
         if (shmPresenter_) shmPresenter_->WaitUntilRead();
         // An unchanged frame sends nothing, unless the window lost what it showed.
         if (session_.Tick(surface_, canvas_) || repaintAll_) Present();
+        session_.PrepareAhead(canvas_);
     }
     ScheduleNextTick();
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace ravelmoor::qt {
 namespace {
@@ -79,37 +78,6 @@ PainterTextCanvas::Line& PainterTextCanvas::Lookup(std::string_view text) {
     return lines_.emplace(std::string(text), std::move(line)).first->second;
 }
 
-bool PainterTextCanvas::BlackUnder(const QRect& area) const {
-    // Outside what the frame has drawn so far, a surface cleared for the
-    // frame is black.
-    if (!surface_ || surface_->AnythingAnywhere()) return false;
-    for (const PixelRect& r : surface_->Drawn()) {
-        if (area.intersects(QRect(r.left, r.top, r.width, r.height))) return false;
-    }
-    return QRect(0, 0, surface_->Width(), surface_->Height()).contains(area);
-}
-
-bool PainterTextCanvas::CopyOverBlack(Line& line, const QRect& area) {
-    if (line.overBlack.isNull() || line.overBlackColour != colour_) {
-        const bool sameColourAgain = line.lastColour == colour_;
-        line.lastColour = colour_;
-        if (!sameColourAgain) return false;
-        line.overBlack = QImage(area.size(), QImage::Format_RGB32);
-        line.overBlack.fill(kBlackPixel);
-        QPainter painter(&line.overBlack);
-        painter.setFont(font_);
-        painter.setPen(colour_);
-        painter.drawStaticText(-line.area.left(), -line.area.top(), *line.text);
-        line.overBlackColour = colour_;
-    }
-    const std::size_t rowBytes = static_cast<std::size_t>(area.width()) * sizeof(Pixel);
-    for (int y = 0; y < area.height(); ++y) {
-        std::memcpy(surface_->Row(area.top() + y) + area.left(), line.overBlack.constScanLine(y),
-                    rowBytes);
-    }
-    return true;
-}
-
 int PainterTextCanvas::TextWidth(std::string_view text) { return Lookup(text).width; }
 
 int PainterTextCanvas::TextHeight(std::string_view) {
@@ -132,11 +100,7 @@ void PainterTextCanvas::TextOutAt(int x, int y, std::string_view text) {
             bounds.united(QRect(0, 0, line.width, metrics_->height())).adjusted(-2, -2, 2, 2);
     }
     const QRect area = line.area.translated(x, y);
-    // A caption stands on black, mostly in one colour for many frames: the
-    // line is drawn once for each colour and copied after that.
-    if (!(brushClear_ && BlackUnder(area) && CopyOverBlack(line, area))) {
-        Painter().drawStaticText(x, y, *line.text);
-    }
+    Painter().drawStaticText(x, y, *line.text);
     surface_->NoteDrawn(area.x(), area.y(), area.width(), area.height());
 }
 

@@ -34,23 +34,15 @@ public:
 
 private:
     // What the canvas knows of one string in the current font. The caption
-    // asks for the same tokens and lines frame after frame; shaping them
-    // once instead of every frame is most of the cost of a caption.
+    // asks for the same tokens and lines again and again; shaping them once
+    // is most of the cost of a caption the canvas draws.
     struct Line {
         int width = 0;
         std::optional<QStaticText> text;  // laid out when first drawn
         QRect area;                       // where it draws, relative to its top-left
-        // The line drawn over black in one colour, the area's size: over a
-        // black part of the frame, copying it gives the pixels drawing gives.
-        // It is made when the line is drawn in the colour it was last drawn
-        // in: a caption fading in changes colour every frame, and holds it
-        // for many after.
-        QImage overBlack;
-        QColor overBlackColour;
-        QColor lastColour;
     };
     // Finds strings without making one: the caption asks for every prefix
-    // of every line, every frame.
+    // of every line when it wraps.
     struct StringHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view text) const {
@@ -58,11 +50,8 @@ private:
         }
     };
     Line& Lookup(std::string_view text);
-    bool BlackUnder(const QRect& area) const;
-    // Whether the line is copied rather than drawn.
-    bool CopyOverBlack(Line& line, const QRect& area);
     // The painter on the surface, begun at the first drawing of the frame:
-    // a frame whose lines are all copied needs none.
+    // a frame that draws no text needs none.
     QPainter& Painter();
 
     std::unordered_map<std::string, Line, StringHash, std::equal_to<>> lines_;

@@ -192,6 +192,7 @@ void SaverWindow::Tick() {
     session_.SkipUnchangedTicks(schedule_.TakeSleptTicks());
     // An unchanged frame sends nothing, unless the surface lost what it showed.
     if (session_.Tick(frame_, canvas_) || repaintAll_) Present();
+    session_.PrepareAhead(canvas_);
     schedule_.PlanNext(DisplayConnection::Now(),
                        session_.UnchangedTicksAhead(TickSchedule::kMostTicksSleptThrough));
 }

@@ -299,6 +299,7 @@ void SaverWindow::Tick() {
     session_->SkipUnchangedTicks(pacer_.TakeSleptTicks());
     // An unchanged frame sends nothing, unless the window lost what it showed.
     if (session_->Tick(dib_.View(), canvas_) || repaintAll_) Present();
+    session_->PrepareAhead(canvas_);
     pacer_.PlanNext(session_->UnchangedTicksAhead(TickSchedule::kMostTicksSleptThrough));
 }
 
