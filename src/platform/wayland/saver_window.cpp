@@ -178,9 +178,19 @@ SaverWindow::Ending SaverWindow::Run() {
             Tick();
             continue;
         }
-        std::int64_t deadline = mayTick ? schedule_.DueAt() : -1;
+        // A frame sent, the next one due within a frame's time: the
+        // compositor's word on the frame, the buffer it gives back and any
+        // input are all taken at the tick, in one wake instead of three.
+        // The tick runs when it would have anyway, and a key waits at most
+        // that long.
+        const std::int64_t due = schedule_.DueAt();
+        const bool sleepToTick = canDraw && show_->WaitingForFrame() && due > now &&
+                                 due - now <= schedule_.FrameNanoseconds();
+        std::int64_t deadline = mayTick || sleepToTick ? due : -1;
         if (nextRepick_ >= 0 && (deadline < 0 || nextRepick_ < deadline)) deadline = nextRepick_;
-        switch (display_.Wait(deadline)) {
+        const DisplayConnection::Wake wake =
+            sleepToTick ? display_.SleepUntil(deadline) : display_.Wait(deadline);
+        switch (wake) {
             case DisplayConnection::Wake::Events:
                 break;
             case DisplayConnection::Wake::QuitSignal:
