@@ -24,7 +24,8 @@
 #                  pixel read through the screen-copy protocol
 #                  (bench/wayland/first_pixel_probe_wayland.cpp), whose
 #                  copies wait for the compositor's next frame: good to a
-#                  frame (17 ms); the flag and window columns stay -1
+#                  frame (17 ms); the flag is read beside them, the window
+#                  column stays -1
 #   --cold-screen  leave Xvfb's screen memory as Xvfb starts it (below)
 #   --music        play FILE behind the show (PLAY=1), through SDL's dummy
 #                  sound device unless SDL_AUDIODRIVER says otherwise; Linux
@@ -107,7 +108,7 @@ if [ -n "$wayland" ]; then
   wayland-scanner private-code "$xml" "$work/screencopy.c"
   gcc -c -o "$work/screencopy.o" "$work/screencopy.c"
   g++ -O2 -std=c++20 -I"$work" -o "$probe" "$here/wayland/first_pixel_probe_wayland.cpp" \
-    "$work/screencopy.o" -lwayland-client
+    "$work/screencopy.o" -lwayland-client -pthread
 else
   probe=$work/first_pixel_probe
   g++ -O2 -std=c++20 -o "$probe" "$here/first_pixel_probe.cpp" -lxcb
@@ -150,7 +151,7 @@ for size in "${size_list[@]}"; do
       fi
       sleep 0.3  # the machine settles after starting the display
       if [ -n "$wayland" ]; then
-        line=$("$probe" $((width / 2)) 100 "${command[@]}" 2>"$work/probe.log") || true
+        line=$("$probe" --flag "$ini" $((width / 2)) 100 "${command[@]}" 2>"$work/probe.log") || true
       else
         line=$("$probe" ${cold:+--cold} --flag "$ini" \
           "${watch[@]}" $((width / 2)) 100 "${command[@]}" 2>"$work/probe.log") || true

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Usage: bench/wayland_cpu.sh [--size WxH] [--still-seconds S] [--loop-seconds S]
-#                             [--again] BINARY [BINARY...]
+#                             [--again] [--loop-runs N] BINARY [BINARY...]
 #
 # The full-screen show's CPU share on Wayland, and the compositor's: each
 # BINARY (a Linux build, build/ravelmoor) runs `/s` on a private headless
@@ -12,7 +12,9 @@
 # --still-seconds (default 30), and *loop* 0 to --loop-seconds (default
 # 30), one whole loop of the show; with --again also *again*, one loop's
 # length (28.6 s) after it, the show's second time round, with the work it
-# does once done. The first frame is the first screenshot
+# does once done. --loop-runs N (default 1) measures the loop (and again)
+# in the first N runs of each build, alternating, and reports each build's
+# medians. The first frame is the first screenshot
 # (grim) that is no longer sway's grey; screenshots stop before the windows.
 # CPU is utime + stime from /proc of the saver and of sway, % of one core.
 # Needs sway and grim (scripts/setup-debian.sh installs them); as root,
@@ -31,6 +33,7 @@ size=1920x1080
 still_seconds=30
 loop_seconds=30
 again=0
+loop_runs=1
 binaries=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -39,6 +42,7 @@ while [ $# -gt 0 ]; do
     --still-seconds) still_seconds=${2:?}; shift 2 ;;
     --loop-seconds) loop_seconds=${2:?}; shift 2 ;;
     --again) again=1; shift ;;
+    --loop-runs) loop_runs=${2:?}; shift 2 ;;
     -*) usage >&2; die "unknown option $1" ;;
     *) binaries+=("$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"); shift ;;
   esac
@@ -49,7 +53,7 @@ for tool in sway grim; do command -v "$tool" >/dev/null || die "$tool is missing
 readonly STILL_FROM=4000000 STILL_TO=10000000 LOOP_TO=$((loop_seconds * 1000000))
 readonly AGAIN_TO=$((LOOP_TO + 1718 * 1000000 / 60))  # one loop: 1718 ticks at 60 Hz
 runs=$(((still_seconds * 1000000 + STILL_TO - STILL_FROM - 1) / (STILL_TO - STILL_FROM)))
-[ "$runs" -ge 1 ] || runs=1
+[ "$runs" -ge "$loop_runs" ] || runs=$loop_runs
 hz=$(getconf CLK_TCK)
 width=${size%x*}
 
@@ -83,6 +87,7 @@ first_frame() {  # the castle's top, no longer sway's grey
 }
 
 declare -A still_t still_s still_c loop_t loop_s loop_c again_t again_s again_c
+median() { tr ' ' '\n' | grep . | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
 # shellcheck disable=SC2154
 one_run() {  # one_run INDEX WITH_LOOP
   local bin=${binaries[$1]}
@@ -105,11 +110,15 @@ one_run() {  # one_run INDEX WITH_LOOP
   local line="still $(pct $((b_s - a_s)) $((b_t - a_t)))/$(pct $((b_c - a_c)) $((b_t - a_t)))"
   if [ "$2" = 1 ]; then
     sleep_until $((t0 + LOOP_TO)); snap c
-    loop_t[$1]=$((c_t - start_t)) loop_s[$1]=$((c_s - start_s)) loop_c[$1]=$((c_c - start_c))
+    loop_t[$1]+="$((c_t - start_t)) "
+    loop_s[$1]+="$(pct $((c_s - start_s)) $((c_t - start_t))) "
+    loop_c[$1]+="$(pct $((c_c - start_c)) $((c_t - start_t))) "
     line+="  loop $(pct $((c_s - start_s)) $((c_t - start_t)))/$(pct $((c_c - start_c)) $((c_t - start_t)))"
     if [ "$again" = 1 ]; then
       sleep_until $((t0 + AGAIN_TO)); snap d
-      again_t[$1]=$((d_t - c_t)) again_s[$1]=$((d_s - c_s)) again_c[$1]=$((d_c - c_c))
+      again_t[$1]+="$((d_t - c_t)) "
+      again_s[$1]+="$(pct $((d_s - c_s)) $((d_t - c_t))) "
+      again_c[$1]+="$(pct $((d_c - c_c)) $((d_t - c_t))) "
       line+="  again $(pct $((d_s - c_s)) $((d_t - c_t)))/$(pct $((d_c - c_c)) $((d_t - c_t)))"
     fi
   fi
@@ -121,22 +130,22 @@ one_run() {  # one_run INDEX WITH_LOOP
 
 echo "wayland_cpu: $(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(nproc) cores, load at start:$(uptime | sed 's/.*load average://')"
 for i in "${!binaries[@]}"; do echo "  #$((i + 1)) ${binaries[$i]}"; done
-echo "  headless sway at $size, SPEED=10; still = 4-10 s after the first frame x $runs starts; loop = 0-$loop_seconds s"
+echo "  headless sway at $size, SPEED=10; still = 4-10 s after the first frame x $runs starts; loop = 0-$loop_seconds s x $loop_runs starts"
 for run in $(seq "$runs"); do
-  for i in "${!binaries[@]}"; do one_run "$i" "$([ "$run" = 1 ] && echo 1 || echo 0)"; done
+  for i in "${!binaries[@]}"; do one_run "$i" "$([ "$run" -le "$loop_runs" ] && echo 1 || echo 0)"; done
 done
 echo "  load at end:$(uptime | sed 's/.*load average://')"
 echo
-printf '%-4s %-10s %-6s %-10s %8s %8s\n' bin size window measured saver sway
+printf '%-4s %-10s %-6s %-12s %8s %8s\n' bin size window measured saver sway
 for i in "${!binaries[@]}"; do
-  printf '%-4s %-10s %-6s %-10s %8s %8s\n' "#$((i + 1))" "$size" still \
+  printf '%-4s %-10s %-6s %-12s %8s %8s\n' "#$((i + 1))" "$size" still \
     "$(awk -v u="${still_t[$i]}" 'BEGIN{printf "%.1f s", u/1e6}')" \
     "$(pct "${still_s[$i]}" "${still_t[$i]}")" "$(pct "${still_c[$i]}" "${still_t[$i]}")"
-  printf '%-4s %-10s %-6s %-10s %8s %8s\n' "#$((i + 1))" "$size" loop \
-    "$(awk -v u="${loop_t[$i]}" 'BEGIN{printf "%.1f s", u/1e6}')" \
-    "$(pct "${loop_s[$i]}" "${loop_t[$i]}")" "$(pct "${loop_c[$i]}" "${loop_t[$i]}")"
+  printf '%-4s %-10s %-6s %-12s %8s %8s\n' "#$((i + 1))" "$size" loop \
+    "$loop_runs x $(median <<<"${loop_t[$i]}" | awk '{printf "%.1f s", $1/1e6}')" \
+    "$(median <<<"${loop_s[$i]}")" "$(median <<<"${loop_c[$i]}")"
   [ "$again" = 1 ] || continue
-  printf '%-4s %-10s %-6s %-10s %8s %8s\n' "#$((i + 1))" "$size" again \
-    "$(awk -v u="${again_t[$i]}" 'BEGIN{printf "%.1f s", u/1e6}')" \
-    "$(pct "${again_s[$i]}" "${again_t[$i]}")" "$(pct "${again_c[$i]}" "${again_t[$i]}")"
+  printf '%-4s %-10s %-6s %-12s %8s %8s\n' "#$((i + 1))" "$size" again \
+    "$loop_runs x $(median <<<"${again_t[$i]}" | awk '{printf "%.1f s", $1/1e6}')" \
+    "$(median <<<"${again_s[$i]}")" "$(median <<<"${again_c[$i]}")"
 done

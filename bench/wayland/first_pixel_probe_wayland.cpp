@@ -3,20 +3,27 @@
 // first output, copied again and again through the screen-copy protocol
 // (each copy waits for the compositor's next frame, so the times are good
 // to a frame). A pixel counts as lit when it is neither black nor sway's
-// grey (0x3f3f3f). Prints "pixel -1 -1 PIXEL_MS" (the same columns as the
-// X11 probe, which also sees the flag and the window), then ends the
-// command with SIGTERM.
-//   first_pixel_probe_wayland X Y COMMAND [ARG...]
+// grey (0x3f3f3f). With --flag FILE a thread also reads FILE every half
+// millisecond for the running flag (IS_RUNNING=1). Prints
+// "pixel FLAG_MS -1 PIXEL_MS" (the X11 probe's columns; a Wayland client's
+// window is not to be seen from here, and a time not seen is -1), then ends
+// the command with SIGTERM.
+//   first_pixel_probe_wayland [--flag FILE] X Y COMMAND [ARG...]
 #include <signal.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <wayland-client.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
 
 #include "wlr-screencopy-unstable-v1-client-protocol.h"
 
@@ -41,7 +48,8 @@ void Global(void* data, wl_registry* registry, std::uint32_t name, const char* i
     if (std::strcmp(interface, wl_shm_interface.name) == 0) {
         p->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
     } else if (std::strcmp(interface, wl_output_interface.name) == 0 && !p->output) {
-        p->output = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1));
+        p->output =
+            static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 1));
     } else if (std::strcmp(interface, zwlr_screencopy_manager_v1_interface.name) == 0) {
         p->manager = static_cast<zwlr_screencopy_manager_v1*>(
             wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
@@ -71,15 +79,29 @@ double MillisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
+bool FlagSet(const char* file) {
+    std::ifstream in(file);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str().find("IS_RUNNING=1") != std::string::npos;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s X Y COMMAND [ARG...]\n", argv[0]);
+    const char* flagFile = nullptr;
+    int first = 1;
+    if (argc > 2 && std::strcmp(argv[1], "--flag") == 0) {
+        flagFile = argv[2];
+        first = 3;
+    }
+    if (argc < first + 3) {
+        std::fprintf(stderr, "usage: %s [--flag FILE] X Y COMMAND [ARG...]\n", argv[0]);
         return 2;
     }
-    const int x = std::atoi(argv[1]);
-    const int y = std::atoi(argv[2]);
+    const int x = std::atoi(argv[first]);
+    const int y = std::atoi(argv[first + 1]);
+    char** command = argv + first + 2;
     wl_display* display = wl_display_connect(nullptr);
     if (!display) {
         std::fprintf(stderr, "first_pixel_probe_wayland: no Wayland display\n");
@@ -116,10 +138,22 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
-        execvp(argv[3], argv + 3);
+        execvp(command[0], command);
         std::perror("first_pixel_probe_wayland: exec");
         _exit(127);
     }
+    // The screen copies wait a frame each; the flag is read beside them.
+    std::atomic<double> flagMs{-1};
+    std::atomic<bool> stop{false};
+    std::thread flagWatch([&] {
+        while (flagFile && !stop && MillisecondsSince(start) < 30'000) {
+            if (FlagSet(flagFile)) {
+                flagMs = MillisecondsSince(start);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
     double pixelMs = -1;
     while (MillisecondsSince(start) < 30'000) {
         probe.done = false;
@@ -144,7 +178,9 @@ int main(int argc, char** argv) {
             break;
         }
     }
-    std::printf("pixel -1 -1 %.1f\n", pixelMs);
+    stop = true;
+    flagWatch.join();
+    std::printf("pixel %.1f -1 %.1f\n", flagMs.load(), pixelMs);
     std::fflush(stdout);
     kill(child, SIGTERM);
     waitpid(child, nullptr, 0);

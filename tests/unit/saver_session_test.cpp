@@ -362,6 +362,57 @@ TEST(SaverSession, AScreenSurfaceShowsTheSameFramesAsABlackOne) {
     }
 }
 
+// A compositor holds the buffer it shows, so each frame is drawn straight
+// into another one, which holds whichever earlier frame was drawn there (or
+// nothing yet), and now and then the surface is configured afresh. The
+// frame each present puts on the screen is, colour for colour, the frame
+// drawn whole, through a whole loop with its captions.
+TEST(SaverSession, FramesDrawnIntoBuffersInTurnAreTheFramesDrawnWhole) {
+    constexpr int kWidth = 640;
+    constexpr int kHeight = 480;
+    SessionFixture black;
+    SessionFixture buffered;
+    black.settings.WriteInteger("GRAPHICS", "SPEED", 25);
+    buffered.settings.WriteInteger("GRAPHICS", "SPEED", 25);
+    SaverSession reference = black.Session();
+    SaverSession session = buffered.Session();
+    testing::InkTextCanvas referenceCanvas(false);
+    testing::InkTextCanvas canvas(false);
+    // A buffer's memory, as a compositor's shared memory starts: zeros.
+    std::vector<std::vector<Pixel>> memory(3, std::vector<Pixel>(kWidth * kHeight, 0));
+    std::vector<Surface> buffers;
+    for (auto& m : memory)
+        buffers.push_back(Surface::ViewOfZeros(m.data(), kWidth, kHeight, kWidth));
+    std::size_t onScreen = 0;
+    int presented = 0;
+    int intoOlder = 0;  // frames drawn into a buffer that holds an older frame than the screen
+    std::vector<int> drawnAt(buffers.size(), -1);
+    const int loop = 2 * 212 + 8 * 158;
+    for (int tick = 0; tick < loop; ++tick) {
+        if (tick % 500 == 499) session.Resize(ScreenGeometry::FullScreen(kWidth, kHeight));
+        // Either buffer the compositor does not show, by turns that vary.
+        const std::size_t next = (onScreen + 1 + static_cast<std::size_t>(tick / 3 % 2)) % 3;
+        reference.Tick(black.surface, referenceCanvas);
+        if (session.Tick(buffers[next], canvas)) {
+            intoOlder += drawnAt[next] >= 0 && drawnAt[next] < drawnAt[onScreen];
+            drawnAt[next] = tick;
+            onScreen = next;
+            ++presented;
+        }
+        if (presented == 0) continue;
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                differing += RgbOf(buffers[onScreen].At(x, y)) != RgbOf(black.surface.At(x, y));
+            }
+        }
+        ASSERT_EQ(differing, 0) << "tick " << tick << " set " << session.GetShow().CurrentIndex();
+    }
+    EXPECT_EQ(session.Snapshot().set, reference.Snapshot().set);
+    EXPECT_GT(presented, 250);
+    EXPECT_GT(intoOlder, 50);
+}
+
 // The mouse rule: the first position is remembered; only a position that
 // differs from it in both x and y ends the show.
 TEST(PointerWatch, OnlyAMoveOnBothAxesFromTheFirstPositionCounts) {

@@ -158,6 +158,11 @@ int Run(int argc, char** argv) {
     std::unique_ptr<QApplication> app;
     std::optional<SettingsFile> settingsFile;
     std::unique_ptr<wayland::DisplayConnection> compositor;
+    // Qt on its offscreen platform, which the Wayland show starts when it
+    // first needs text; no window of Qt's ever shows there.
+    const auto startOffscreenQt = [&] {
+        if (!app) app = StartQt(argv[0], "offscreen");
+    };
     Windows windows;
     try {
         // The one settings file of the run: the entry's running flag, the
@@ -174,10 +179,10 @@ int Run(int argc, char** argv) {
                 std::string error;
                 compositor = wayland::DisplayConnection::Open(error);
                 if (!compositor) throw std::runtime_error(error);
-                // No window of Qt's ever shows: its offscreen platform
-                // serves, for the caption's text and for a set-up dialog
-                // that exists unseen behind the show.
-                app = StartQt(argv[0], "offscreen");
+                // Qt's offscreen platform serves the caption's text and a
+                // set-up dialog that exists unseen behind the show. The
+                // first frame holds no text: Qt starts after it.
+                if (wanted.setup) startOffscreenQt();
             } else if (wanted.show && !qEnvironmentVariableIsSet("QT_NO_GLIB")) {
                 // The show wants nothing GLib's main loop brings (GTK's
                 // dialogs and their like), and Qt's own loop does less at
@@ -196,7 +201,7 @@ int Run(int argc, char** argv) {
             if (compositor) {
                 SaverSession& session = windows.run->Start(wayland::ShowGeometry(*compositor));
                 windows.waylandSaver = std::make_unique<wayland::SaverWindow>(
-                    *compositor, session, wayland::ChosenShell(*compositor));
+                    *compositor, session, wayland::ChosenShell(*compositor), startOffscreenQt);
             } else {
                 SaverSession& session =
                     windows.run->Start(FullScreenGeometry(QGuiApplication::primaryScreen()));
@@ -264,8 +269,11 @@ int Run(int argc, char** argv) {
             windows.Destroy();
         } catch (...) {
         }
+        // Once the show is on Wayland, Qt is offscreen or not started:
+        // stderr says it all, as for any box nobody would see.
+        const bool onWayland = compositor != nullptr;
         compositor.reset();
-        ShowLastResortError(error.what(), ShowsWindows(app.get()));
+        ShowLastResortError(error.what(), !onWayland && ShowsWindows(app.get()));
         return 1;
     }
     return 0;

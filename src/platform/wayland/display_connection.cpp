@@ -210,6 +210,22 @@ DisplayConnection::Wake DisplayConnection::Wait(std::int64_t deadline) {
     return Wake::Events;
 }
 
+DisplayConnection::Wake DisplayConnection::SleepUntil(std::int64_t deadline) {
+    if (wl_display_flush(display_) < 0 && errno != EAGAIN) return Wake::Lost;
+    const std::int64_t wait = deadline - Now();
+    if (wait > 0) {
+        pollfd signals{posix::QuitSignalFd(), POLLIN, 0};
+        const timespec timeout{static_cast<time_t>(wait / 1'000'000'000),
+                               static_cast<long>(wait % 1'000'000'000)};
+        if (ppoll(&signals, signals.fd >= 0 ? 1 : 0, &timeout, nullptr) > 0 &&
+            posix::TakeQuitSignals()) {
+            return Wake::QuitSignal;
+        }
+    }
+    // What came meanwhile, without waiting for more.
+    return Wait(0);
+}
+
 DisplayConnection::Wake DisplayConnection::Roundtrip() {
     bool done = false;
     static const wl_callback_listener listener = {

@@ -63,6 +63,10 @@ public:
     // caught or `deadline` (nanoseconds on the monotonic clock; below 0
     // for none) passes, and handles the events that came.
     Wake Wait(std::int64_t deadline);
+    // Sends what is queued and sleeps until `deadline` or a quit signal,
+    // then handles whatever events came meanwhile, all in one wake: for a
+    // wait whose end the events need not bring forward.
+    Wake SleepUntil(std::int64_t deadline);
 
     // Waits until the compositor has handled everything sent so far, and
     // its answers are handled: Events, or why it stopped.

@@ -6,6 +6,7 @@
 #include <climits>
 #include <cstdlib>
 #include <string_view>
+#include <utility>
 
 #include "platform/wayland/display_connection.h"
 #include "platform/wayland/output.h"
@@ -144,6 +145,7 @@ ShmBuffer* OutputSurface::FreeBuffer(int width, int height) {
     std::erase_if(buffers_, [&](const std::unique_ptr<ShmBuffer>& b) {
         return !b->Busy() && (b->Width() != width || b->Height() != height);
     });
+    back_ = nullptr;
     for (const auto& b : buffers_) {
         if (!b->Busy()) return b.get();
     }
@@ -154,18 +156,27 @@ ShmBuffer* OutputSurface::FreeBuffer(int width, int height) {
     return buffers_.back().get();
 }
 
-bool OutputSurface::Present(const Surface& frame, const std::vector<PixelRect>& changed,
-                            bool damageAll) {
-    if (!Configured() || frame.Width() != DeviceWidth() || frame.Height() != DeviceHeight()) {
-        return false;
+bool OutputSurface::CanTakeFrame() const {
+    if (!Configured()) return false;
+    std::size_t busy = 0;
+    for (const auto& b : buffers_) {
+        if (b->Busy()) {
+            ++busy;
+        } else if (b->Width() == DeviceWidth() && b->Height() == DeviceHeight()) {
+            return true;
+        }
     }
-    ShmBuffer* buffer = FreeBuffer(DeviceWidth(), DeviceHeight());
-    if (!buffer) return false;
-    for (const auto& other : buffers_) {
-        if (other.get() != buffer) other->Missed(changed);
-    }
-    buffer->CopyFrom(frame, changed);
+    return busy < kMostBuffers;
+}
 
+Surface* OutputSurface::BackFrame() {
+    back_ = Configured() ? FreeBuffer(DeviceWidth(), DeviceHeight()) : nullptr;
+    return back_ ? &back_->Frame() : nullptr;
+}
+
+bool OutputSurface::Present(const std::vector<PixelRect>& changed, bool damageAll) {
+    ShmBuffer* buffer = std::exchange(back_, nullptr);
+    if (!buffer || buffer->Busy()) return false;
     wl_surface_set_buffer_scale(surface_, scale_);
     wl_surface_attach(surface_, buffer->Handle(), 0, 0);
     if (damageAll || !DamagesInBufferPixels(surface_)) {
@@ -178,6 +189,9 @@ bool OutputSurface::Present(const Surface& frame, const std::vector<PixelRect>& 
     AskForFrameCallback();
     wl_surface_commit(surface_);
     buffer->MarkBusy();
+    // Sent now, not at the next wait: the work a frame leaves for after it
+    // (the next set's pictures, the caption's font) would hold it back.
+    wl_display_flush(display_.Display());
     return true;
 }
 

@@ -68,11 +68,21 @@ public:
     // is black.
     void ShowFrames();
 
-    // Hands the compositor `frame` (the surface's device size), of which
-    // only `changed` differs from the frame this surface showed before;
-    // `damageAll` has the compositor take all of it afresh (the first frame,
-    // a new size). False when no buffer could take it: nothing was sent.
-    bool Present(const Surface& frame, const std::vector<PixelRect>& changed, bool damageAll);
+    // The frame the next Present hands the compositor, to be drawn
+    // straight into: a buffer of the surface's device size that the
+    // compositor does not hold, with whichever earlier frame was drawn into
+    // it (black outside the areas it notes as drawn), or all zeros when it is
+    // new. Null when every buffer is busy or none can be made.
+    Surface* BackFrame();
+    // Whether BackFrame would find a buffer: the compositor has given one
+    // back, or another may be made.
+    bool CanTakeFrame() const;
+
+    // Hands the compositor the back frame, of which only `changed` differs
+    // from the frame this surface showed before; `damageAll` has the
+    // compositor take all of it afresh (the first frame, a new size). False
+    // when there was no back frame: nothing was sent.
+    bool Present(const std::vector<PixelRect>& changed, bool damageAll);
 
     // A frame was sent and the compositor has not yet said that it is a
     // good time to draw the next one.
@@ -99,6 +109,7 @@ private:
     xdg_toplevel* toplevel_ = nullptr;
     wl_callback* frameCallback_ = nullptr;
     std::vector<std::unique_ptr<ShmBuffer>> buffers_;
+    ShmBuffer* back_ = nullptr;  // what BackFrame gave, until it is presented
     std::unique_ptr<PointerRepick> repick_;
     int width_ = 0;  // logical pixels, as configured
     int height_ = 0;

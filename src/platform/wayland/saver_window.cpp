@@ -42,8 +42,9 @@ ScreenGeometry ShowGeometry(const DisplayConnection& display) {
     return ScreenGeometry::FullScreen(place.width * place.scale, place.height * place.scale);
 }
 
-SaverWindow::SaverWindow(DisplayConnection& display, SaverSession& session, ShellKind shell)
-    : display_(display), session_(session), shell_(shell) {
+SaverWindow::SaverWindow(DisplayConnection& display, SaverSession& session, ShellKind shell,
+                         std::function<void()> startTextEngine)
+    : display_(display), session_(session), shell_(shell), canvas_(std::move(startTextEngine)) {
     SeatInput::Events input;
     input.keyPressed = [this] { Close(); };
     input.pointerAt = [this](wl_surface* surface, double x, double y) { PointerAt(surface, x, y); };
@@ -124,13 +125,16 @@ void SaverWindow::ChooseShowSurface() {
 void SaverWindow::ShowConfigured() {
     const int width = show_->DeviceWidth();
     const int height = show_->DeviceHeight();
-    if (width != frame_.Width() || height != frame_.Height()) {
-        frame_ = Surface::ForScreen(width, height);
+    if (width != frameWidth_ || height != frameHeight_) {
+        frameWidth_ = width;
+        frameHeight_ = height;
         // Points at the output's density, so the caption keeps its size in
         // points on a dense screen, as the pictures keep theirs in pixels.
         canvas_.SetDotsPerInch(96.0 * show_->Scale());
-        session_.Resize(ScreenGeometry::FullScreen(width, height));
     }
+    // The frame is drawn whole afresh: the buffer it goes into may hold an
+    // older one than the surface showed.
+    session_.Resize(ScreenGeometry::FullScreen(width, height));
     repaintAll_ = true;
     // The first frame is drawn as soon as the size is known: a compositor
     // may give a surface focus only once it has shown something.
@@ -155,11 +159,12 @@ void SaverWindow::RepickPointer(std::int64_t now) {
 
 SaverWindow::Ending SaverWindow::Run() {
     while (!closing_) {
-        const bool canDraw = show_ && show_->Configured() && !frame_.IsEmpty();
+        const bool canDraw = show_ && show_->Configured() && frameWidth_ > 0 && frameHeight_ > 0;
         // Between a frame sent and the compositor's word that the next may
         // come, nothing is drawn: a hidden or sleeping output stops the show
         // where it stands, and it goes on from there.
-        const bool mayTick = canDraw && !show_->WaitingForFrame();
+        // So does one where every buffer is still the compositor's.
+        const bool mayTick = canDraw && !show_->WaitingForFrame() && show_->CanTakeFrame();
         const std::int64_t now = DisplayConnection::Now();
         if (nextRepick_ >= 0 && now >= nextRepick_) RepickPointer(now);
         if (mayTick && (tickNow_ || now >= schedule_.DueAt())) {
@@ -173,9 +178,19 @@ SaverWindow::Ending SaverWindow::Run() {
             Tick();
             continue;
         }
-        std::int64_t deadline = mayTick ? schedule_.DueAt() : -1;
+        // A frame sent, the next one due within a frame's time: the
+        // compositor's word on the frame, the buffer it gives back and any
+        // input are all taken at the tick, in one wake instead of three.
+        // The tick runs when it would have anyway, and a key waits at most
+        // that long.
+        const std::int64_t due = schedule_.DueAt();
+        const bool sleepToTick = canDraw && show_->WaitingForFrame() && due > now &&
+                                 due - now <= schedule_.FrameNanoseconds();
+        std::int64_t deadline = mayTick || sleepToTick ? due : -1;
         if (nextRepick_ >= 0 && (deadline < 0 || nextRepick_ < deadline)) deadline = nextRepick_;
-        switch (display_.Wait(deadline)) {
+        const DisplayConnection::Wake wake =
+            sleepToTick ? display_.SleepUntil(deadline) : display_.Wait(deadline);
+        switch (wake) {
             case DisplayConnection::Wake::Events:
                 break;
             case DisplayConnection::Wake::QuitSignal:
@@ -190,26 +205,31 @@ SaverWindow::Ending SaverWindow::Run() {
 
 void SaverWindow::Tick() {
     session_.SkipUnchangedTicks(schedule_.TakeSleptTicks());
-    // An unchanged frame sends nothing, unless the surface lost what it showed.
-    if (session_.Tick(frame_, canvas_) || repaintAll_) Present();
+    // The frame is drawn straight into a buffer the compositor does not
+    // hold (Run waits for one).
+    Surface* frame = show_->BackFrame();
+    if (!frame) {
+        // The memory for one could not be had: the show stays where it is
+        // and tries again a frame later.
+        schedule_.PlanNext(DisplayConnection::Now(), 0);
+        return;
+    }
+    // An unchanged frame sends nothing. A surface that lost what it showed
+    // has had the session told to draw the whole frame (ShowConfigured).
+    if (session_.Tick(*frame, canvas_)) Present(*frame);
     session_.PrepareAhead(canvas_);
     schedule_.PlanNext(DisplayConnection::Now(),
                        session_.UnchangedTicksAhead(TickSchedule::kMostTicksSleptThrough));
 }
 
-void SaverWindow::Present() {
+void SaverWindow::Present(const Surface& frame) {
     // Everything outside what was drawn is black in both frames, so only
-    // the areas drawn now or in the last frame can differ, and what a frame
-    // that found no free buffer did not send.
-    std::vector<PixelRect> changed = frame_.Drawn();
+    // the areas drawn now or in the frame on screen can differ.
+    std::vector<PixelRect> changed = frame.Drawn();
     changed.insert(changed.end(), shownLastFrame_.begin(), shownLastFrame_.end());
-    changed.insert(changed.end(), unsent_.begin(), unsent_.end());
-    shownLastFrame_ = frame_.Drawn();
-    if (show_->Present(frame_, changed, repaintAll_)) {
-        unsent_.clear();
+    if (show_->Present(changed, repaintAll_)) {
+        shownLastFrame_ = frame.Drawn();
         repaintAll_ = false;
-    } else {
-        unsent_ = std::move(changed);
     }
 }
 

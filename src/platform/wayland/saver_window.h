@@ -1,13 +1,14 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "gfx/surface.h"
-#include "platform/qt/text_canvas.h"
+#include "platform/wayland/deferred_text_canvas.h"
 #include "platform/wayland/output_surface.h"
 #include "platform/wayland/seat_input.h"
 #include "saver/saver_session.h"
@@ -34,10 +35,13 @@ ScreenGeometry ShowGeometry(const DisplayConnection& display);
 // compositor's frame callbacks on the grid of the output's refresh rate,
 // sleeps through ticks that change nothing, and sends only what changed.
 // The pointer is hidden over every surface; any key or a real mouse
-// movement ends it, as does a quit signal.
+// movement ends it, as does a quit signal. The caption's text engine is
+// started (`startTextEngine`) when the show first needs text, which is
+// after its first frame is on its way.
 class SaverWindow {
 public:
-    SaverWindow(DisplayConnection& display, SaverSession& session, ShellKind shell);
+    SaverWindow(DisplayConnection& display, SaverSession& session, ShellKind shell,
+                std::function<void()> startTextEngine);
     ~SaverWindow();
     SaverWindow(const SaverWindow&) = delete;
     SaverWindow& operator=(const SaverWindow&) = delete;
@@ -59,7 +63,7 @@ private:
     void ChooseShowSurface();
     void ShowConfigured();
     void Tick();
-    void Present();
+    void Present(const Surface& frame);
     void PointerAt(wl_surface* surface, double x, double y);
     void RepickPointer(std::int64_t now);
     void Close() { closing_ = true; }
@@ -71,11 +75,14 @@ private:
     std::vector<std::unique_ptr<OutputSurface>> surfaces_;
     OutputSurface* show_ = nullptr;
     std::unique_ptr<SeatInput> input_;
-    Surface frame_;
-    qt::PainterTextCanvas canvas_;
+    // The show output's size in device pixels, as the session was told.
+    int frameWidth_ = 0;
+    int frameHeight_ = 0;
+    DeferredTextCanvas canvas_;
     TickSchedule schedule_;
+    // What the frame on screen drew: the next one differs from it only
+    // there and where it draws itself.
     std::vector<PixelRect> shownLastFrame_;
-    std::vector<PixelRect> unsent_;
     // Until the pointer has been seen over a surface of ours, the
     // compositor is asked now and then to look where it is.
     std::int64_t nextRepick_ = -1;  // on DisplayConnection::Now's clock; -1 for none

@@ -4,9 +4,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include <algorithm>
 #include <cstdint>
-#include <cstring>
 
 #include "platform/posix/memory_file.h"
 
@@ -42,7 +40,12 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, int width, int height,
 }
 
 ShmBuffer::ShmBuffer(wl_buffer* buffer, Pixel* pixels, std::size_t bytes, int width, int height)
-    : buffer_(buffer), pixels_(pixels), bytes_(bytes), width_(width), height_(height) {}
+    : buffer_(buffer),
+      pixels_(pixels),
+      bytes_(bytes),
+      width_(width),
+      height_(height),
+      frame_(Surface::ViewOfZeros(pixels, width, height, width)) {}
 
 ShmBuffer::~ShmBuffer() {
     wl_buffer_destroy(buffer_);
@@ -50,44 +53,5 @@ ShmBuffer::~ShmBuffer() {
 }
 
 void ShmBuffer::Release(void* data, wl_buffer*) { static_cast<ShmBuffer*>(data)->busy_ = false; }
-
-void ShmBuffer::Missed(const std::vector<PixelRect>& changed) {
-    if (!filled_) return;
-    missed_.insert(missed_.end(), changed.begin(), changed.end());
-    // A buffer left aside for long is filled whole rather than piece by piece.
-    if (missed_.size() > kMostMissedAreas) {
-        missed_.clear();
-        filled_ = false;
-    }
-}
-
-void ShmBuffer::CopyFrom(const Surface& frame, const std::vector<PixelRect>& changed) {
-    const auto copy = [&](const PixelRect& r) {
-        const int left = std::max(0, r.left);
-        const int top = std::max(0, r.top);
-        const int right = std::min({width_, frame.Width(), r.left + r.width});
-        const int bottom = std::min({height_, frame.Height(), r.top + r.height});
-        if (right <= left || bottom <= top) return;
-        const std::size_t rowBytes = static_cast<std::size_t>(right - left) * sizeof(Pixel);
-        for (int y = top; y < bottom; ++y) {
-            std::memcpy(pixels_ + static_cast<std::size_t>(y) * width_ + left, frame.Row(y) + left,
-                        rowBytes);
-        }
-    };
-    if (!made_) {
-        // Everything outside the drawn areas is black in the frame and zero
-        // here.
-        for (const PixelRect& r : frame.Drawn()) copy(r);
-        made_ = true;
-        filled_ = true;
-    } else if (!filled_) {
-        copy(PixelRect{0, 0, width_, height_});
-        filled_ = true;
-    } else {
-        for (const PixelRect& r : missed_) copy(r);
-        for (const PixelRect& r : changed) copy(r);
-    }
-    missed_.clear();
-}
 
 }  // namespace ravelmoor::wayland

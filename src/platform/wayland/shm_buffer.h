@@ -35,19 +35,15 @@ public:
     bool Busy() const { return busy_; }
     void MarkBusy() { busy_ = true; }
 
-    // Copies the rectangles of `frame` (of the buffer's size) into the
-    // buffer, and the areas the buffer missed while other buffers were
-    // shown: afterwards it shows the whole frame. A new buffer is all zeros,
-    // which is black, so it needs only what the frame has drawn.
-    void CopyFrom(const Surface& frame, const std::vector<PixelRect>& changed);
-    // The areas changed on screen since this buffer was last filled.
-    void Missed(const std::vector<PixelRect>& changed);
+    // The show's frame in the buffer's memory, drawn straight into it: all
+    // zeros (black) when the buffer is new, afterwards whichever frame was
+    // last drawn here, black outside the areas it notes as drawn. Only while
+    // the buffer is not busy may it be drawn on.
+    Surface& Frame() { return frame_; }
 
 private:
     ShmBuffer(wl_buffer* buffer, Pixel* pixels, std::size_t bytes, int width, int height);
     static void Release(void* data, wl_buffer*);
-
-    static constexpr std::size_t kMostMissedAreas = 256;
 
     wl_buffer* buffer_;
     Pixel* pixels_;
@@ -55,9 +51,7 @@ private:
     int width_;
     int height_;
     bool busy_ = false;
-    bool made_ = false;    // written to since it was made (before, all zeros)
-    bool filled_ = false;  // holds some earlier frame; otherwise it needs all of one
-    std::vector<PixelRect> missed_;
+    Surface frame_;
 };
 
 }  // namespace ravelmoor::wayland
