@@ -19,7 +19,7 @@
 #   --sizes    screen sizes (default 1920x1080)
 #   --again    also the show's second time round (saver_cpu.sh --again)
 #
-# The music (bench/music_pieces.py) is a 32-s General MIDI piece for piano,
+# The music (bench/music_pieces.py) is a 16-s General MIDI piece for piano,
 # strings, bass, flute and drums, about 40 voices of Debian's sound font
 # sounding at once, and a WAV of the same length at 44.1 kHz, 16-bit
 # stereo. ALSA's null device is no such output: it takes any amount of
@@ -147,6 +147,6 @@ if [ "$output" = pipewire ]; then
   echo "music_cpu: every binary played both pieces to the null sink" >&2
 fi
 
-echo "music_cpu: output $output$([ "$output" = disk ] || echo " (PipeWire $(pipewire --version | sed -n 's/.*libpipewire //p'), SDL's PulseAudio driver)")"
+echo "music_cpu: output $output$([ "$output" = disk ] || echo " (PipeWire $(pipewire --version | sed -n 's/.*libpipewire //p' | head -1), SDL's PulseAudio driver)")"
 "$here/saver_cpu.sh" --sizes "$sizes" --still-seconds 6 "${again[@]}" "${also[@]}" \
   --music "none,$work/piece.mid,$work/piece.wav" "${binaries[@]}"

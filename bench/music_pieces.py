@@ -4,7 +4,7 @@
   music_pieces.py MIDI_OUT WAV_OUT
 
 MIDI_OUT is a General MIDI piece of the kind a screen saver loops behind
-its pictures: 16 bars at 120 beats a minute (32 s), piano arpeggios, a
+its pictures: 8 bars at 120 beats a minute (16 s), piano arpeggios, a
 string pad, a bass line, a flute tune and a drum kit, about 40 voices of
 Debian's sound font sounding at once (56 at most). WAV_OUT is as long: CD
 quality, 44.1 kHz 16-bit stereo, the same chords as held tones.
@@ -17,8 +17,8 @@ import wave
 
 TPQ = 480  # ticks a beat
 BAR = 4 * TPQ
-# I - vi - IV - V in C, four times over.
-CHORDS = [[60, 64, 67], [57, 60, 64], [53, 57, 60], [55, 59, 62]] * 4
+# I - vi - IV - V in C, twice over.
+CHORDS = [[60, 64, 67], [57, 60, 64], [53, 57, 60], [55, 59, 62]] * 2
 TUNE = [76, 74, 72, 74, 76, 76, 76, 74, 74, 74, 76, 79, 79, 76, 74, 72]
 
 
