@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Usage: bench/saver_cpu.sh [--sizes WxH[,WxH...]] [--still-seconds S]
-#                           [--loop-seconds S] [--again] BINARY [BINARY...]
+#                           [--loop-seconds S] [--again] [--music LIST]
+#                           [--also PID[,PID...]] BINARY [BINARY...]
 #
 # The running saver's CPU share, and the X server's, on a private Xvfb: what
 # the show costs the machine while it is on screen. Each BINARY is a Linux
@@ -14,6 +15,13 @@
 #                    windows, at least one (default 30)
 #   --loop-seconds   length of the loop window (default 30)
 #   --again          also measure the show's second time round (below)
+#   --music          what plays behind the show: a comma-separated list of
+#                    music files (PLAY=1, FILE=it) and `none` (no music);
+#                    every binary runs with each (default none). The sound
+#                    device is whatever SDL_AUDIODRIVER and the caller's
+#                    sound server give (bench/music_cpu.sh sets one up)
+#   --also           processes whose CPU is reported in a column of their
+#                    own, added up (a sound server)
 #
 # Needs Xvfb, xdotool and x11-utils (xev). Prints progress on stderr and a
 # table on stdout; exits non-zero if Xvfb or a binary cannot be started.
@@ -76,6 +84,8 @@ sizes=1920x1080,3840x2160
 still_seconds=30
 loop_seconds=30
 again=0
+music_list=(none)
+also_pids=()
 binaries=()
 while [ $# -gt 0 ]; do
   case $1 in
@@ -84,6 +94,8 @@ while [ $# -gt 0 ]; do
     --still-seconds) still_seconds=${2:?--still-seconds needs a value}; shift 2 ;;
     --loop-seconds) loop_seconds=${2:?--loop-seconds needs a value}; shift 2 ;;
     --again) again=1; shift ;;
+    --music) IFS=', ' read -r -a music_list <<<"${2:?--music needs a value}"; shift 2 ;;
+    --also) IFS=', ' read -r -a also_pids <<<"${2:?--also needs a value}"; shift 2 ;;
     -*) usage >&2; die "unknown option $1" ;;
     *) binaries+=("$1"); shift ;;
   esac
@@ -98,6 +110,12 @@ for i in "${!binaries[@]}"; do
   if [ ! -f "$b" ] || [ ! -x "$b" ]; then die "not an executable file: $b"; fi
   binaries[i]=$(cd "$(dirname "$b")" && pwd)/$(basename "$b")
 done
+for i in "${!music_list[@]}"; do
+  m=${music_list[$i]}
+  [ "$m" = none ] || [ -f "$m" ] || die "not a music file: $m"
+  [ "$m" = none ] || music_list[i]=$(cd "$(dirname "$m")" && pwd)/$(basename "$m")
+done
+for p in "${also_pids[@]}"; do kill -0 "$p" 2>/dev/null || die "no such process: $p"; done
 for tool in Xvfb xev xdotool stdbuf; do
   command -v "$tool" >/dev/null || die "$tool is missing (packages: xvfb x11-utils xdotool coreutils)"
 done
@@ -149,16 +167,22 @@ cpu_ticks() {  # cpu_ticks PID: utime + stime in clock ticks
   read -r -a f <<<"${line##*) }"
   echo $((f[11] + f[12]))
 }
-# snap NAME: the time and both processes' CPU, in NAME_t, NAME_s, NAME_x.
+# snap NAME: the time and the processes' CPU, in NAME_t, NAME_s (the
+# saver), NAME_x (Xvfb) and NAME_a (the --also processes).
 snap() {
   kill -0 "$SAVER_PID" 2>/dev/null || fail_run "the saver ended during the measurement"
-  local s x
+  local s x a=0 p t
   s=$(cpu_ticks "$SAVER_PID") || fail_run "cannot read the saver's CPU time"
   x=$(cpu_ticks "$XVFB_PID") || fail_run "cannot read Xvfb's CPU time"
+  for p in "${also_pids[@]}"; do
+    t=$(cpu_ticks "$p") || fail_run "cannot read the CPU time of process $p"
+    a=$((a + t))
+  done
   now_us
   printf -v "${1}_t" %s "$NOW"
   printf -v "${1}_s" %s "$s"
   printf -v "${1}_x" %s "$x"
+  printf -v "${1}_a" %s "$a"
 }
 fail_run() {
   echo "saver_cpu: $* ($label, run $run)" >&2
@@ -167,17 +191,18 @@ fail_run() {
 }
 pct() { awk -v t="$1" -v us="$2" -v hz="$hz" 'BEGIN { printf "%.2f", (us > 0 ? t / hz * 1e8 / us : 0) }'; }
 
-# one_run BINARY SIZE WITH_LOOP: one start of the saver; adds its windows
-# to the totals of BINARY and SIZE.
+# one_run BINARY SIZE WITH_LOOP MUSIC: one start of the saver; adds its
+# windows to the totals of BINARY, SIZE and MUSIC.
 # shellcheck disable=SC2154  # the snapshots' variables are set by snap
 one_run() {
-  local bin=$1 size=$2 with_loop=$3
+  local bin=$1 size=$2 with_loop=$3 music=$4
   start_xvfb "$size" || die "Xvfb could not start at $size"
   local cfg=$work/config
   rm -rf "$cfg" "$work/runtime" "$work/saver.log" "$work/xev.log"
   mkdir -p "$cfg/ravelmoor" "$work/runtime"
   chmod 700 "$work/runtime"
   printf '[GRAPHICS]\nSPEED=10\n' >"$cfg/ravelmoor/RAVELMOOR.INI"
+  [ "$music" = none ] || printf '[MUSIC]\nPLAY=1\nFILE=%s\n' "$music" >>"$cfg/ravelmoor/RAVELMOOR.INI"
 
   # The watcher connects before the saver does: Xvfb now and then refuses
   # a connection made at the same moment as another, and Qt ends a program
@@ -217,42 +242,52 @@ one_run() {
   still_t[$key]=$((${still_t[$key]} + b_t - a_t))
   still_s[$key]=$((${still_s[$key]} + b_s - a_s))
   still_x[$key]=$((${still_x[$key]} + b_x - a_x))
+  still_a[$key]=$((${still_a[$key]} + b_a - a_a))
   if [ "$with_loop" = 1 ]; then
     sleep_until $((t0 + LOOP_TO)); snap c
     line+="  loop $(pct $((c_s - start_s)) $((c_t - start_t)))/$(pct $((c_x - start_x)) $((c_t - start_t)))"
     loop_t[$key]=$((c_t - start_t))
     loop_s[$key]=$((c_s - start_s))
     loop_x[$key]=$((c_x - start_x))
+    loop_a[$key]=$((c_a - start_a))
     if [ "$again" = 1 ]; then
       sleep_until $((t0 + AGAIN_TO)); snap d
       line+="  again $(pct $((d_s - c_s)) $((d_t - c_t)))/$(pct $((d_x - c_x)) $((d_t - c_t)))"
       again_t[$key]=$((d_t - c_t))
       again_s[$key]=$((d_s - c_s))
       again_x[$key]=$((d_x - c_x))
+      again_a[$key]=$((d_a - c_a))
     fi
   fi
   echo "  $label run $run: saver/Xvfb % $line" >&2
   end_run
 }
 
+# music_name INDEX: how --music's entry INDEX is shown: none, or its file's name.
+music_name() { basename "${music_list[$1]}"; }
 secs() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1e6 }'; }
 
 # The rest runs as one function, parsed whole before it starts, so that
 # editing this file while a measurement runs cannot change what it does.
 main() {
-  declare -gA still_t still_s still_x loop_t loop_s loop_x again_t again_s again_x
+  # The loop and again tables are read through namerefs in the report.
+  # shellcheck disable=SC2034
+  declare -gA still_t still_s still_x still_a loop_t loop_s loop_x loop_a again_t again_s again_x again_a
   echo "saver_cpu: $(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(nproc) cores, load at start:$(uptime | sed 's/.*load average://')"
   for i in "${!binaries[@]}"; do echo "  #$((i + 1)) ${binaries[$i]}"; done
+  [ "${music_list[*]}" = none ] || echo "  music: ${music_list[*]}; sound device: ${SDL_AUDIODRIVER:-the default}"
   echo "  SPEED=10; still = $(secs $STILL_FROM)-$(secs $STILL_TO) s after the first frame (ticks 240-600, in the" \
     "title pause) x $runs fresh starts; loop = 0-$loop_seconds s after the first frame" \
     "$([ "$again" = 0 ] || echo "; again = the next $(secs $((AGAIN_TO - LOOP_TO))) s")"
   for size in "${size_list[@]}"; do
     for run in $(seq "$runs"); do
-      for i in "${!binaries[@]}"; do
-        key=$i,$size
-        label="#$((i + 1)) $size"
-        [ "$run" -gt 1 ] || { still_t[$key]=0 still_s[$key]=0 still_x[$key]=0; }
-        one_run "${binaries[$i]}" "$size" "$([ "$run" = 1 ] && echo 1 || echo 0)"
+      for m in "${!music_list[@]}"; do
+        for i in "${!binaries[@]}"; do
+          key=$i,$m,$size
+          label="#$((i + 1)) $(music_name "$m") $size"
+          [ "$run" -gt 1 ] || { still_t[$key]=0 still_s[$key]=0 still_x[$key]=0 still_a[$key]=0; }
+          one_run "${binaries[$i]}" "$size" "$([ "$run" = 1 ] && echo 1 || echo 0)" "${music_list[$m]}"
+        done
       done
     done
   done
@@ -260,20 +295,26 @@ main() {
 
   echo
   echo "CPU share, % of one core (utime+stime from /proc, ${hz} ticks/s)"
-  printf '%-4s %-10s %-6s %-12s %8s %8s\n' bin size window measured saver Xvfb
+  local also_head=''
+  [ ${#also_pids[@]} = 0 ] || also_head=also
+  row() { printf '%-4s %-12s %-10s %-6s %-12s %8s %8s %8s\n' "$@"; }
+  row bin music size window measured saver Xvfb "$also_head"
+  local window length
   for size in "${size_list[@]}"; do
-    for i in "${!binaries[@]}"; do
-      key=$i,$size
-      printf '%-4s %-10s %-6s %-12s %8s %8s\n' "#$((i + 1))" "$size" still \
-        "$(secs "${still_t[$key]}") s ($runs)" \
-        "$(pct "${still_s[$key]}" "${still_t[$key]}")" "$(pct "${still_x[$key]}" "${still_t[$key]}")"
-      printf '%-4s %-10s %-6s %-12s %8s %8s\n' "#$((i + 1))" "$size" loop \
-        "$(secs "${loop_t[$key]}") s" \
-        "$(pct "${loop_s[$key]}" "${loop_t[$key]}")" "$(pct "${loop_x[$key]}" "${loop_t[$key]}")"
-      [ "$again" = 1 ] || continue
-      printf '%-4s %-10s %-6s %-12s %8s %8s\n' "#$((i + 1))" "$size" again \
-        "$(secs "${again_t[$key]}") s" \
-        "$(pct "${again_s[$key]}" "${again_t[$key]}")" "$(pct "${again_x[$key]}" "${again_t[$key]}")"
+    for m in "${!music_list[@]}"; do
+      for i in "${!binaries[@]}"; do
+        key=$i,$m,$size
+        for window in still loop again; do
+          [ "$window" != again ] || [ "$again" = 1 ] || continue
+          local -n w_t=${window}_t w_s=${window}_s w_x=${window}_x w_a=${window}_a
+          length="$(secs "${w_t[$key]}") s"
+          [ "$window" != still ] || length+=" ($runs)"
+          row "#$((i + 1))" "$(music_name "$m")" "$size" "$window" "$length" \
+            "$(pct "${w_s[$key]}" "${w_t[$key]}")" "$(pct "${w_x[$key]}" "${w_t[$key]}")" \
+            "$([ -z "$also_head" ] || pct "${w_a[$key]}" "${w_t[$key]}")"
+          unset -n w_t w_s w_x w_a
+        done
+      done
     done
   done
 }

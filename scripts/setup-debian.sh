@@ -45,6 +45,9 @@ test_packages=(
   # app's preview), MATE's screensaver on its own session bus, xsecurelock
   dpkg-dev file lintian desktop-file-utils libxml2-utils man-db xscreensaver
   mate-screensaver dbus-daemon xsecurelock
+  # the music benchmark's sound output: a private PipeWire with a null sink,
+  # its session manager and its PulseAudio server
+  pipewire-bin pipewire-pulse wireplumber
 )
 
 case "${1:-test}" in

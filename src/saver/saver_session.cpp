@@ -1,5 +1,7 @@
 #include "saver/saver_session.h"
 
+#include <algorithm>
+
 #include "app/settings_names.h"
 #include "gfx/draw.h"
 #include "saver/music_player.h"
@@ -102,7 +104,8 @@ bool SaverSession::Tick(Surface& backSurface, TextCanvas& canvas) {
 }
 
 int SaverSession::UnchangedTicksAhead(int limit) const {
-    if (!musicFile_.empty() || !lookOnSurface_) return 0;
+    if (!lookOnSurface_) return 0;
+    if (!musicFile_.empty()) limit = std::min(limit, kTicksPerMusicCheck - 1);
     return show_.TicksShowing(*lookOnSurface_, limit);
 }
 

@@ -51,9 +51,16 @@ public:
 
     // How many of the coming ticks, from the next one on, would leave the
     // back surface as it is (at most `limit`), so a platform may sleep
-    // through them and run them at once with SkipUnchangedTicks. None while
-    // music plays: its restart is checked every tick.
+    // through them and run them at once with SkipUnchangedTicks. While
+    // music plays, fewer than kTicksPerMusicCheck: every tick it takes
+    // checks the music's restart.
     int UnchangedTicksAhead(int limit) const;
+
+    // A show that checked its music on every tick of a still frame would
+    // wake sixty times a second for it; every sixth tick (100 ms at 60 Hz)
+    // restarts a piece that ended no later than a listener notices, since
+    // the sound device holds more than that anyway.
+    static constexpr int kTicksPerMusicCheck = 6;
 
     // Runs `count` ticks that UnchangedTicksAhead promised leave the surface
     // as it is: the show's step alone, nothing drawn.

@@ -1,5 +1,6 @@
 // The SDL2_mixer player against SDL's disk audio driver, which writes what
 // would have gone to the sound card into a file we can listen to.
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -123,12 +125,78 @@ TEST_F(SdlMusicPlayerTest, WavPlaysAndStartsAgainAfterItsEnd) {
     EXPECT_GT(Loudness(Raw()), 5000);
 }
 
-TEST_F(SdlMusicPlayerTest, MidiPlaysThroughTheSoundFont) {
+// The disk driver's output, 16-bit stereo frames.
+std::vector<std::uint32_t> Frames(const std::filesystem::path& raw) {
+    std::ifstream in(raw, std::ios::binary);
+    std::vector<std::uint32_t> frames;
+    std::uint32_t frame = 0;
+    while (in.read(reinterpret_cast<char*>(&frame), 4)) frames.push_back(frame);
+    return frames;
+}
+
+// The runs of sound in `frames` between stretches of at least `gap` frames
+// of exact silence (which only the mixer writes), without the silence.
+std::vector<std::vector<std::uint32_t>> Passes(const std::vector<std::uint32_t>& frames,
+                                               std::size_t gap) {
+    std::vector<std::vector<std::uint32_t>> passes;
+    std::vector<std::uint32_t> pass;
+    std::size_t zeros = 0;
+    const auto end = [&] {
+        pass.resize(pass.size() - zeros);
+        if (!pass.empty()) passes.push_back(pass);
+        pass.clear();
+    };
+    for (std::uint32_t f : frames) {
+        zeros = f == 0 ? zeros + 1 : 0;
+        if (f != 0 || !pass.empty()) pass.push_back(f);
+        if (zeros == gap && !pass.empty()) end();
+        if (pass.empty()) zeros = 0;
+    }
+    end();
+    return passes;
+}
+
+// A MIDI piece is synthesized once: its first pass, through the sound
+// font, is recorded as it plays, and the next pass plays that recording,
+// sample for sample what was heard (a second synthesis would differ: the
+// synthesizer's dither and reverb go on from where the first left them).
+// The sound font is loaded from the audio thread alone, without a team of
+// threads that spin on every core; and the device takes long buffers.
+TEST_F(SdlMusicPlayerTest, MidiIsSynthesizedOnceAndThenPlaysItsRecording) {
     WriteMidi(dir.path() / "note.mid");
     SdlMusicPlayer player;
     player.Open((dir.path() / "note.mid").string());
     player.Play();
     EXPECT_TRUE(PollUntil(player, [&] { return Loudness(Raw()) > 500; }));
+    std::set<std::uintmax_t> sizes;
+    ASSERT_TRUE(PollUntil(player, [&] {
+        sizes.insert(std::filesystem::file_size(Raw()));
+        return player.Stopped();
+    }));
+    // At least one whole buffer of silence between the passes, to tell
+    // them apart.
+    std::this_thread::sleep_for(400ms);
+    player.Play();
+    EXPECT_FALSE(player.Stopped());
+    ASSERT_TRUE(PollUntil(player, [&] { return player.Stopped(); }));
+    player.Close();
+    const auto passes = Passes(Frames(Raw()), 4096);
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_GT(passes[0].size(), 44100u / 4);  // the note sounds for half a second
+    EXPECT_TRUE(passes[1] == passes[0]) << passes[0].size() << " frames, then " << passes[1].size();
+
+    for (std::uintmax_t size : sizes)
+        EXPECT_EQ(size % (8192 * 4), 0u) << size;  // 8192-frame buffers
+    std::promise<int> threads;
+    audio_thread::Post([&threads] {
+        void* openMp = dlopen("libgomp.so.1", RTLD_NOW | RTLD_NOLOAD);
+        auto maxThreads =
+            openMp ? reinterpret_cast<int (*)()>(dlsym(openMp, "omp_get_max_threads")) : nullptr;
+        threads.set_value(maxThreads ? maxThreads() : 0);
+    });
+    const int team = threads.get_future().get();
+    if (team == 0) GTEST_SKIP() << "the synthesizer was built without OpenMP";
+    EXPECT_EQ(team, 1);
 }
 
 // Every file that is not music fails at open, at once, without opening the

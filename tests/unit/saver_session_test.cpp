@@ -35,6 +35,7 @@ public:
         checksLeft = checksPerPlay;
     }
     bool Stopped() noexcept override {
+        ++stoppedAsked;
         if (!open) return false;
         if (checksLeft > 0) {
             --checksLeft;
@@ -59,6 +60,7 @@ public:
     bool open = false;
     int checksPerPlay = 3;  // 0: a file that never plays
     int checksLeft = 0;
+    int stoppedAsked = 0;
     std::vector<std::string> calls;
 };
 
@@ -313,14 +315,34 @@ TEST(SaverSession, PrepareAheadResolvesTheFontThenDecodesTheNextSet) {
               std::tie(before.set, before.state, before.alpha, before.countdown));
 }
 
-TEST(SaverSession, NoTicksAreSkippedWhileMusicPlays) {
-    SessionFixture f;
-    f.WriteMusic("1", "/m/a.wav");
-    f.player.checksPerPlay = 1'000'000;
-    SaverSession session = f.Session();
-    for (int tick = 0; tick < 400; ++tick) {
-        session.Tick(f.surface, f.canvas);
-        ASSERT_EQ(session.UnchangedTicksAhead(1000), 0) << tick;
+// Run as a platform runs it, into the pause after the title: while music
+// plays the show sleeps through still frames too, but never past a music
+// check, and every tick it takes checks the music; without music it sleeps
+// through the pause in longer stretches.
+TEST(SaverSession, WhileMusicPlaysTheShowSleepsOnlyBetweenMusicChecks) {
+    for (const bool music : {true, false}) {
+        SessionFixture f;
+        if (music) f.WriteMusic("1", "/m/a.wav");
+        f.player.checksPerPlay = 1'000'000;
+        SaverSession session = f.Session();
+        int ticks = 0;
+        int taken = 0;
+        int longest = 0;
+        while (ticks < 400) {
+            session.Tick(f.surface, f.canvas);
+            ++taken;
+            const int ahead = session.UnchangedTicksAhead(1000);
+            longest = std::max(longest, ahead);
+            session.SkipUnchangedTicks(ahead);
+            ticks += 1 + ahead;
+        }
+        if (music) {
+            EXPECT_EQ(longest, SaverSession::kTicksPerMusicCheck - 1);
+            EXPECT_EQ(f.player.stoppedAsked, taken);
+            EXPECT_LT(taken, 400 - 100);  // the pause from tick 212 slept through in part
+        } else {
+            EXPECT_GT(longest, SaverSession::kTicksPerMusicCheck);
+        }
     }
 }
 

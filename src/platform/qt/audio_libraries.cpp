@@ -11,6 +11,7 @@ namespace {
 constexpr const char* kMixer = "libSDL2_mixer-2.0.so.0";
 constexpr const char* kSdl = "libSDL2-2.0.so.0";
 constexpr const char* kSynthesizer = "libfluidsynth.so.3";
+constexpr const char* kOpenMp = "libgomp.so.1";
 
 template <class Function>
 bool Find(void* library, const char* name, Function& function) {
@@ -35,21 +36,21 @@ Loaded LoadAll() {
         return loaded;
     }
     AudioLibraries& c = loaded.calls;
-    const bool all = Find(sdl, "SDL_InitSubSystem", c.initSubSystem) &&
-                     Find(sdl, "SDL_QuitSubSystem", c.quitSubSystem) &&
-                     Find(sdl, "SDL_GetError", c.getError) &&
-                     Find(sdl, "SDL_RWFromFP", c.readerFromFile) &&
-                     Find(sdl, "SDL_RWclose", c.closeReader) &&
-                     Find(mixer, "Mix_OpenAudio", c.openAudio) &&
-                     Find(mixer, "Mix_CloseAudio", c.closeAudio) && Find(mixer, "Mix_Quit", c.quit) &&
-                     Find(mixer, "Mix_SetSoundFonts", c.setSoundFonts) &&
-                     Find(mixer, "Mix_LoadMUSType_RW", c.loadMusic) &&
-                     Find(mixer, "Mix_FreeMusic", c.freeMusic) &&
-                     Find(mixer, "Mix_PlayMusic", c.playMusic) &&
-                     Find(mixer, "Mix_HaltMusic", c.haltMusic) &&
-                     Find(mixer, "Mix_PausedMusic", c.pausedMusic) &&
-                     Find(mixer, "Mix_ResumeMusic", c.resumeMusic) &&
-                     Find(mixer, "Mix_PlayingMusic", c.playingMusic);
+    const bool all =
+        Find(sdl, "SDL_InitSubSystem", c.initSubSystem) &&
+        Find(sdl, "SDL_QuitSubSystem", c.quitSubSystem) && Find(sdl, "SDL_GetError", c.getError) &&
+        Find(sdl, "SDL_RWFromFP", c.readerFromFile) &&
+        Find(sdl, "SDL_RWFromConstMem", c.readerFromMemory) &&
+        Find(sdl, "SDL_RWclose", c.closeReader) && Find(mixer, "Mix_OpenAudio", c.openAudio) &&
+        Find(mixer, "Mix_QuerySpec", c.querySpec) && Find(mixer, "Mix_SetPostMix", c.setPostMix) &&
+        Find(mixer, "Mix_CloseAudio", c.closeAudio) && Find(mixer, "Mix_Quit", c.quit) &&
+        Find(mixer, "Mix_SetSoundFonts", c.setSoundFonts) &&
+        Find(mixer, "Mix_LoadMUSType_RW", c.loadMusic) &&
+        Find(mixer, "Mix_FreeMusic", c.freeMusic) && Find(mixer, "Mix_PlayMusic", c.playMusic) &&
+        Find(mixer, "Mix_HaltMusic", c.haltMusic) &&
+        Find(mixer, "Mix_PausedMusic", c.pausedMusic) &&
+        Find(mixer, "Mix_ResumeMusic", c.resumeMusic) &&
+        Find(mixer, "Mix_PlayingMusic", c.playingMusic);
     if (!all) {
         loaded.error = "the audio libraries lack a function the player needs";
         return loaded;
@@ -58,6 +59,10 @@ Loaded LoadAll() {
     // or loads it itself: one library, one place its messages go.
     if (void* synthesizer = dlopen(kSynthesizer, RTLD_NOW | RTLD_LOCAL)) {
         Find(synthesizer, "fluid_set_log_function", c.setSynthesizerLog);
+    }
+    // Loaded already, if at all, as the synthesizer's own.
+    if (void* openMp = dlopen(kOpenMp, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+        Find(openMp, "omp_set_num_threads", c.setParallelThreads);
     }
     loaded.ok = true;
     return loaded;

@@ -18,8 +18,11 @@ struct AudioLibraries {
     decltype(&::SDL_QuitSubSystem) quitSubSystem;
     decltype(&::SDL_GetError) getError;
     decltype(&::SDL_RWFromFP) readerFromFile;
+    decltype(&::SDL_RWFromConstMem) readerFromMemory;
     decltype(&::SDL_RWclose) closeReader;
     decltype(&::Mix_OpenAudio) openAudio;
+    decltype(&::Mix_QuerySpec) querySpec;
+    decltype(&::Mix_SetPostMix) setPostMix;
     decltype(&::Mix_CloseAudio) closeAudio;
     decltype(&::Mix_Quit) quit;
     decltype(&::Mix_SetSoundFonts) setSoundFonts;
@@ -32,6 +35,9 @@ struct AudioLibraries {
     decltype(&::Mix_PlayingMusic) playingMusic;
     // Null when FluidSynth is not there: MIDI then fails as any bad file.
     decltype(&::fluid_set_log_function) setSynthesizerLog;
+    // The OpenMP runtime the synthesizer loads sound fonts with; null when
+    // it was built without one.
+    void (*setParallelThreads)(int);
 
     // The libraries, loaded once and kept for the life of the program;
     // null, with `error` set, when SDL2_mixer cannot be loaded.

@@ -8,11 +8,15 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
+#include <new>
+#include <vector>
 
 #include "platform/qt/audio_libraries.h"
 #include "platform/qt/audio_thread.h"
 #include "platform/qt/music_file.h"
+#include "platform/qt/sound_recording.h"
 
 namespace ravelmoor::qt {
 namespace {
@@ -20,6 +24,15 @@ namespace {
 // Debian's General MIDI sound font (timgm6mb-soundfont); chosen explicitly
 // so MIDI sounds the same whatever else is installed.
 constexpr const char* kSoundFont = "/usr/share/sounds/sf2/TimGM6mb.sf2";
+
+// The sound device's format. Music behind a show needs no short latency,
+// so the buffer is long: 8192 frames, 186 ms at 44.1 kHz, wake the mixer
+// and the sound server's client about five times a second instead of
+// twenty-one (2048), which halves what a WAV costs on a PulseAudio or
+// PipeWire server. Halting the music still stops it at once.
+constexpr int kRate = 44100;
+constexpr int kChannels = 2;
+constexpr int kBufferFrames = 8192;
 
 // The synthesizer reports a file it cannot read on every attempt to play
 // it, straight to stderr. Its messages go through this channel instead,
@@ -87,6 +100,33 @@ std::size_t ReadAtMost(int fd, std::uint64_t offset, unsigned char* into, std::s
 
 }  // namespace
 
+// The first pass of a MIDI piece, recorded as it goes to the device
+// (sound_recording.h). The mixer calls Record after each buffer, on its own
+// thread, until the player takes the recorder out again.
+struct SdlMusicPlayer::Recorder {
+    Recorder(const AudioLibraries& audio, int rate, int channels)
+        : audio(audio), recording(rate, channels) {}
+    const AudioLibraries& audio;
+    SoundRecording recording;
+    bool wasPlaying = false;
+    bool finished = false;  // the piece played to its end
+};
+
+namespace {
+
+void SDLCALL Record(void* recorder, Uint8* sound, int bytes) {
+    auto& r = *static_cast<SdlMusicPlayer::Recorder*>(recorder);
+    if (r.finished) return;
+    // Asked after the buffer is mixed: the buffer the piece ends in is the
+    // first after which it no longer plays.
+    const bool playing = r.audio.playingMusic() != 0;
+    if (playing || r.wasPlaying) r.recording.Append(sound, static_cast<std::size_t>(bytes));
+    r.finished = r.wasPlaying && !playing;
+    r.wasPlaying = playing;
+}
+
+}  // namespace
+
 // What the player and the work it gives the audio thread share. Only the
 // audio thread touches the device, except where the thread is idle.
 struct SdlMusicPlayer::Device {
@@ -123,6 +163,10 @@ Mix_Music* LoadOnAudioThread(SdlMusicPlayer::Device& device, int fd, MusicFileKi
             ::close(fd);
             return nullptr;
         }
+        // The synthesizer loads its sound font with a thread on every core,
+        // whose idle spinning after it cost 0.3 s of CPU for Debian's font;
+        // loads started from this thread use this one alone.
+        if (device.audio->setParallelThreads) device.audio->setParallelThreads(1);
     }
     const AudioLibraries& audio = *device.audio;
     std::FILE* file = ::fdopen(fd, "rb");
@@ -138,7 +182,7 @@ Mix_Music* LoadOnAudioThread(SdlMusicPlayer::Device& device, int fd, MusicFileKi
     if (!device.open) {
         QuietenSynthesizer(audio);
         if (audio.initSubSystem(SDL_INIT_AUDIO) != 0 ||
-            audio.openAudio(44100, AUDIO_S16SYS, 2, 2048) != 0) {
+            audio.openAudio(kRate, AUDIO_S16SYS, kChannels, kBufferFrames) != 0) {
             audio.closeReader(source);
             audio.quitSubSystem(SDL_INIT_AUDIO);
             return nullptr;
@@ -179,11 +223,14 @@ void SdlMusicPlayer::Close() noexcept {
         }
         opening_.reset();
     }
+    StopRecording();
     if (music_) {
         audio_->haltMusic();
         audio_->freeMusic(music_);
         music_ = nullptr;
     }
+    recorded_ = {};  // only once nothing plays from it
+    recordable_ = false;
     playWhenOpen_ = false;
     failed_ = false;
 }
@@ -205,6 +252,7 @@ void SdlMusicPlayer::Open(const std::string& fileName) {
     }
     auto opening = std::make_shared<Opening>();
     opening_ = opening;
+    recordable_ = kind == MusicFileKind::Midi;
     audio_thread::Post([device = device_, opening, fd, kind] {
         bool abandoned = false;
         {
@@ -238,8 +286,60 @@ void SdlMusicPlayer::Settle() noexcept {
     opening_.reset();
     audio_ = device_->audio;
     failed_ = music_ == nullptr;
-    if (music_ && playWhenOpen_) audio_->playMusic(music_, 1);
+    if (music_ && playWhenOpen_) Start();
     playWhenOpen_ = false;
+}
+
+void SdlMusicPlayer::StopRecording() noexcept {
+    if (!recorder_) return;
+    // Taken out under the mixer's lock: once this returns the recorder is
+    // the player's alone.
+    audio_->setPostMix(nullptr, nullptr);
+    recorder_.reset();
+}
+
+void SdlMusicPlayer::Start() noexcept {
+    if (recorder_) {
+        audio_->setPostMix(nullptr, nullptr);
+        const std::unique_ptr<Recorder> recorder = std::move(recorder_);
+        const bool whole = recorder->finished && !recorder->recording.Overflowed();
+        std::vector<unsigned char> wav;
+        if (whole) wav = recorder->recording.TakeWav();
+        // A piece too long to keep, or that did not play to its end, goes
+        // on being synthesized.
+        recordable_ = recordable_ && whole;
+        Mix_Music* replay = nullptr;
+        if (!wav.empty()) {
+            if (SDL_RWops* memory =
+                    audio_->readerFromMemory(wav.data(), static_cast<int>(wav.size()))) {
+                replay = audio_->loadMusic(memory, MUS_WAV, /*freesrc=*/SDL_TRUE);
+            }
+        }
+        if (replay) {
+            audio_->freeMusic(music_);
+            music_ = replay;
+            recorded_ = std::move(wav);
+            recordable_ = false;
+        }
+    }
+    if (recordable_) {
+        int rate = 0;
+        int channels = 0;
+        Uint16 format = 0;
+        if (audio_->querySpec(&rate, &format, &channels) != 0 && format == AUDIO_S16LSB) {
+            try {
+                recorder_ = std::make_unique<Recorder>(*audio_, rate, channels);
+                audio_->setPostMix(Record, recorder_.get());
+            } catch (const std::bad_alloc&) {
+                recordable_ = false;  // the piece is synthesized every time
+            }
+        } else {
+            recordable_ = false;
+        }
+    }
+    // Starting the music always begins at its start, which is the rewind a
+    // medium that has played to its end needs.
+    audio_->playMusic(music_, 1);
 }
 
 void SdlMusicPlayer::Play() {
@@ -253,9 +353,7 @@ void SdlMusicPlayer::Play() {
         audio_->resumeMusic();
         return;
     }
-    // Starting the music always begins at its start, which is the rewind a
-    // medium that has played to its end needs.
-    audio_->playMusic(music_, 1);
+    Start();
 }
 
 bool SdlMusicPlayer::Stopped() noexcept {

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "saver/music_player.h"
 
@@ -13,6 +14,8 @@ struct AudioLibraries;
 
 // Background music through SDL2_mixer's audio subsystem: WAV streamed from
 // the file, MIDI through FluidSynth with Debian's General MIDI sound font.
+// A MIDI piece's first pass is recorded as it plays, and the passes after
+// it play that recording (sound_recording.h): the synthesizer works once.
 //
 // Open checks the file at once (a regular file, of the kind its name says,
 // that the decoder can take without reading gigabytes) and throws when it
@@ -37,14 +40,20 @@ public:
 
     struct Device;
     struct Opening;
+    struct Recorder;
 
 private:
     void Settle() noexcept;
+    void Start() noexcept;
+    void StopRecording() noexcept;
 
     std::shared_ptr<Device> device_;
     std::shared_ptr<Opening> opening_;  // the open under way on the audio thread
     const AudioLibraries* audio_ = nullptr;
     Mix_Music* music_ = nullptr;
+    std::unique_ptr<Recorder> recorder_;   // while a MIDI piece's first pass plays
+    std::vector<unsigned char> recorded_;  // the WAV music_ plays once it is recorded
+    bool recordable_ = false;              // a MIDI piece not yet recorded
     bool playWhenOpen_ = false;
     bool failed_ = false;
 };
