@@ -23,8 +23,8 @@ HostShow::HostShow(SaverSession& session, HostWindow& host) : session_(session),
 HostShow::~HostShow() { timer_.stop(); }
 
 void HostShow::Start() {
-    MakeSurface();
     host_.ShowView();
+    MakeSurface();
     clock_.start();
     schedule_.Start(0);
     // The view is a child of the host's window (or lies on the root), which
@@ -57,7 +57,8 @@ void HostShow::MakeSurface() {
     // The ticks slept through so far are spent; the new surface is drawn
     // at the next frame.
     const bool wasSleeping = EndSleep();
-    surface_ = Surface::ForScreen(width, height);
+    surface_ = Surface();  // before the host lets go of its memory
+    surface_ = host_.NewFrame();
     session_.Resize(ScreenGeometry::FullScreen(width, height));
     repaintAll_ = true;
     if (wasSleeping) ScheduleNextTick();
@@ -79,9 +80,12 @@ bool HostShow::EndSleep() {
 
 void HostShow::Tick() {
     session_.SkipUnchangedTicks(schedule_.TakeSleptTicks());
+    const bool eventsCameIn = host_.WaitUntilRead();
     if (session_.Tick(surface_, canvas_) || repaintAll_) Present();
     session_.PrepareAhead(canvas_);
     ScheduleNextTick();
+    // Between ticks, as the notifier would have told of them.
+    if (eventsCameIn) host_.ReadEvents();
 }
 
 void HostShow::Present() {

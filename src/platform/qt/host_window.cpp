@@ -197,6 +197,8 @@ HostWindow::HostWindow(xcb_connection_t* connection, xcb_screen_t* screen, std::
 
 HostWindow::~HostWindow() {
     notifier_.reset();
+    presenter_.reset();
+    for (xcb_generic_event_t* event : held_) std::free(event);
     // The show's window goes with the connection.
     xcb_disconnect(connection_);
 }
@@ -248,8 +250,39 @@ void HostWindow::ShowView() {
     xcb_flush(connection_);
 }
 
+Surface HostWindow::NewFrame() {
+    const int width = std::max(1, area_.width());
+    const int height = std::max(1, area_.height());
+    // The server may still read the last frame's memory: it goes first,
+    // once the server has.
+    presenter_.reset();
+    const bool surfacePixels = format_.depth == 24 && format_.bitsPerPixel == 32 &&
+                               format_.redMask == 0xFF0000 && format_.greenMask == 0x00FF00 &&
+                               format_.blueMask == 0x0000FF && !format_.swapBytes;
+    if (view_ && surfacePixels && !ended_) {
+        presenter_ = x11::ShmPresenter::ForWindow(connection_, view_, width, height);
+    }
+    if (!presenter_) return Surface::ForScreen(width, height);
+    return Surface::ViewOfZeros(presenter_->Pixels(), width, height, width);
+}
+
+bool HostWindow::WaitUntilRead() {
+    if (!presenter_) return false;
+    presenter_->WaitUntilRead();
+    // Events read with the reply wait in xcb's queue, where the notifier
+    // does not see them: they are held for ReadEvents.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+        held_.push_back(event);
+    }
+    return !held_.empty();
+}
+
 void HostWindow::Present(const Surface& frame, const std::vector<PixelRect>& rects) {
     if (!view_ || ended_) return;
+    if (presenter_) {
+        presenter_->Present(rects);
+        return;
+    }
     for (const PixelRect& r : rects) {
         const int left = std::max(0, r.left);
         const int top = std::max(0, r.top);
@@ -296,6 +329,13 @@ void HostWindow::Watch(std::function<void()> areaChanged, std::function<void()> 
     ReadEvents();
 }
 
+xcb_generic_event_t* HostWindow::NextEvent() {
+    if (held_.empty()) return xcb_poll_for_event(connection_);
+    xcb_generic_event_t* event = held_.front();
+    held_.pop_front();
+    return event;
+}
+
 void HostWindow::ReadEvents() {
     if (ended_) return;
     bool areaChanged = false;
@@ -307,7 +347,7 @@ void HostWindow::ReadEvents() {
         again = false;
         QSize newSize = size_;
         bool configured = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        while (xcb_generic_event_t* event = NextEvent()) {
             switch (event->response_type & 0x7f) {
                 case XCB_CONFIGURE_NOTIFY: {
                     const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);

@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QSocketNotifier>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "gfx/surface.h"
+#include "platform/x11/shm_presenter.h"
 
 namespace ravelmoor::qt {
 
@@ -21,7 +23,9 @@ namespace ravelmoor::qt {
 // monitor, a settings preview, or the root window. A connection of its own
 // to the X server checks that the window can be drawn in, watches it for
 // size changes and for its end, and shows the show in a window of its own
-// inside it, to which it sends the frames' pixels itself.
+// inside it, to which it sends the frames: from memory shared with the
+// server where it can read them there (x11::ShmPresenter), else each
+// rectangle's pixels in the request, as a remote server needs them.
 //
 // Nothing here goes through a toolkit's windows: those announce themselves
 // to the window manager (Qt sends _NET_WM_STATE requests for every window
@@ -47,9 +51,22 @@ public:
     // Shows the show's window over Area(): black until the first frame.
     void ShowView();
 
-    // Sends the rectangles of `frame`, a surface of Area()'s size, to the
-    // show's window.
+    // A black frame of Area()'s size to draw the show into, after
+    // ShowView: the memory the server reads where it can, so the last
+    // frame's memory is let go of first.
+    Surface NewFrame();
+
+    // Returns once the server has read the frame sent last, so that it may
+    // be drawn over. True when events came in meanwhile: ReadEvents then
+    // takes them, at a moment the show is ready for what they say.
+    bool WaitUntilRead();
+
+    // Sends the rectangles of `frame`, the last NewFrame, to the show's
+    // window.
     void Present(const Surface& frame, const std::vector<PixelRect>& rects);
+
+    // Takes the events that came in, calling what Watch was given.
+    void ReadEvents();
 
     // From now on calls `areaChanged` when Area() changed, `exposed` when the
     // show's window lost what it showed, and `gone` once when the host's
@@ -71,8 +88,8 @@ public:
 private:
     HostWindow(xcb_connection_t* connection, xcb_screen_t* screen, std::uint32_t id, bool isRoot,
                QSize size, PixelFormat format);
-    void ReadEvents();
     void FindArea();
+    xcb_generic_event_t* NextEvent();
     void PutRows(const Surface& frame, const PixelRect& rect);
 
     xcb_connection_t* connection_;
@@ -85,6 +102,8 @@ private:
     std::uint32_t view_ = 0;
     std::uint32_t gc_ = 0;
     std::vector<std::uint8_t> rows_;
+    std::unique_ptr<x11::ShmPresenter> presenter_;  // null where frames go in the requests
+    std::deque<xcb_generic_event_t*> held_;         // read while waiting for the server
     std::function<void()> areaChanged_;
     std::function<void()> exposed_;
     std::function<void()> gone_;

@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "platform/qt/x11_background.h"
+#include "platform/x11/shm_presenter.h"
 
 namespace ravelmoor::qt {
 namespace {
@@ -32,6 +33,27 @@ QRect LogicalCover(const QRect& rect, qreal ratio) {
     const int right = static_cast<int>(std::ceil((rect.right() + 1) / ratio));
     const int bottom = static_cast<int>(std::ceil((rect.bottom() + 1) / ratio));
     return QRect(left, top, right - left, bottom - top);
+}
+
+xcb_connection_t* QtsConnection() {
+    const auto* x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The window's frames through memory shared with the server, or null where
+// it cannot take them so.
+std::unique_ptr<x11::ShmPresenter> ShmPresenterFor(QWindow& window, int width, int height) {
+    const auto id = static_cast<xcb_window_t>(window.winId());
+    // A connection of the show's own: the reply that says a frame was read
+    // then wakes only the show, where on Qt's it would also wake Qt's
+    // event reader every frame. Qt's serves where no second one can be
+    // made to the same server.
+    x11::OwnedConnection own(xcb_connect(nullptr, nullptr));
+    if (!xcb_connection_has_error(own.get())) {
+        return x11::ShmPresenter::ForWindow(std::move(own), id, width, height);
+    }
+    return x11::ShmPresenter::ForWindow(QtsConnection(), id, width, height);
 }
 
 }  // namespace
@@ -91,6 +113,11 @@ void SaverWindow::PlaceOnPrimaryScreen() {
 
 void SaverWindow::ShowFullScreen() {
     serverPaintsBlack_ = LetTheServerPaintItBlack(*this);
+    // Asked once, on Qt's connection, which also makes sure the server has
+    // made the window before another connection looks for it.
+    holdsSurfacePixels_ =
+        serverPaintsBlack_ &&
+        x11::HoldsSurfacePixels(QtsConnection(), static_cast<xcb_window_t>(winId()));
     MakeSurface();
     showFullScreen();
     requestActivate();
@@ -147,14 +174,14 @@ void SaverWindow::MakeSurface() {
     surface_ = Surface();
     surfaceImage_ = QImage();
     shmPresenter_.reset();
-    if (serverPaintsBlack_) shmPresenter_ = X11ShmPresenter::ForWindow(*this, s.width(), s.height());
+    if (holdsSurfacePixels_) shmPresenter_ = ShmPresenterFor(*this, s.width(), s.height());
     if (shmPresenter_) {
         surface_ = Surface::ViewOfZeros(shmPresenter_->Pixels(), s.width(), s.height(), s.width());
     } else {
         surface_ = Surface::ForScreen(s.width(), s.height());
-        surfaceImage_ = QImage(reinterpret_cast<const uchar*>(surface_.Pixels()), s.width(),
-                               s.height(), static_cast<qsizetype>(s.width()) * 4,
-                               QImage::Format_RGB32);
+        surfaceImage_ =
+            QImage(reinterpret_cast<const uchar*>(surface_.Pixels()), s.width(), s.height(),
+                   static_cast<qsizetype>(s.width()) * 4, QImage::Format_RGB32);
         backingStore_.resize(size());
     }
     surfaceRatio_ = ratio;
@@ -215,7 +242,8 @@ void SaverWindow::Present() {
     if (changed.isEmpty()) return;
     if (shmPresenter_) {
         presentRects_.clear();
-        for (const QRect& r : changed) presentRects_.push_back({r.x(), r.y(), r.width(), r.height()});
+        for (const QRect& r : changed)
+            presentRects_.push_back({r.x(), r.y(), r.width(), r.height()});
         shmPresenter_->Present(presentRects_);
         return;
     }

@@ -10,7 +10,7 @@
 
 #include "platform/qt/screen_covers.h"
 #include "platform/qt/text_canvas.h"
-#include "platform/qt/x11_shm_presenter.h"
+#include "platform/x11/shm_presenter.h"
 #include "saver/saver_session.h"
 #include "saver/tick_schedule.h"
 
@@ -68,16 +68,17 @@ private:
     QBackingStore backingStore_;
     // Frames go up through shared memory where the X server allows it
     // (surface_ is then a view of that memory), else through the backing store.
-    std::unique_ptr<X11ShmPresenter> shmPresenter_;
+    std::unique_ptr<x11::ShmPresenter> shmPresenter_;
     Surface surface_;
     QImage surfaceImage_;
     qreal surfaceRatio_ = 1.0;  // device pixels per logical pixel
     PainterTextCanvas canvas_;
     std::vector<PixelRect> shownLastFrame_;
     std::vector<PixelRect> presentRects_;  // kept so a frame allocates nothing
-    bool repaintAll_ = true;     // the window lost what it showed
-    bool repaintWhole_ = false;  // ... and may show an older surface's pictures
+    bool repaintAll_ = true;               // the window lost what it showed
+    bool repaintWhole_ = false;            // ... and may show an older surface's pictures
     bool serverPaintsBlack_ = false;
+    bool holdsSurfacePixels_ = false;  // the window's pixels are the surface's
     bool presentedOnce_ = false;
     bool pointerHidden_ = false;
     bool finished_ = false;
