@@ -47,6 +47,16 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
     if (!host) return Refuse(error, kUnusableWindow);
 
     try {
+        SettingsFile settings(SettingsFilePath());
+        const std::unique_ptr<ShowRun> run = AssembleRun(settings, &options);
+        const QRect area = host->Area();
+        SaverSession& session = run->Start(ScreenGeometry::FullScreen(area.width(), area.height()));
+        HostShow show(session, *host);
+        // Qt is not needed for the first frame, which holds no text: it
+        // goes up first, and Qt's start (its platform, its fonts) is paid
+        // behind it.
+        show.ShowFirstFrame();
+
         // A window id is an X11 one, whatever the session would choose. Qt
         // makes no window here; it gives the screen's refresh rate and
         // density, the fonts and the event loop. The server may refuse Qt's
@@ -56,12 +66,6 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
         std::optional<QtStartMessages> starting(std::in_place, "xcb");
         QGuiApplication app(argc, argv);
         starting.reset();
-
-        SettingsFile settings(SettingsFilePath());
-        const std::unique_ptr<ShowRun> run = AssembleRun(settings, &options);
-        const QRect area = host->Area();
-        SaverSession& session = run->Start(ScreenGeometry::FullScreen(area.width(), area.height()));
-        HostShow show(session, *host);
 
         QuitSignals quitSignals([&app] { app.quit(); });
         // Queued: the host may have destroyed its window while the run was

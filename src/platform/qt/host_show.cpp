@@ -6,7 +6,23 @@
 
 namespace ravelmoor::qt {
 
-HostShow::HostShow(SaverSession& session, HostWindow& host) : session_(session), host_(host) {
+HostShow::HostShow(SaverSession& session, HostWindow& host) : session_(session), host_(host) {}
+
+HostShow::~HostShow() { timer_.stop(); }
+
+void HostShow::ShowFirstFrame() {
+    host_.ShowView();
+    MakeSurface();
+    clock_.start();
+    schedule_.Start(0);
+    // The view is a child of the host's window (or lies on the root), which
+    // no window manager holds back: the server maps it at once, in the order
+    // of the requests, so the first frame goes up now, behind the map.
+    session_.Tick(surface_, canvas_);
+    Present();
+}
+
+void HostShow::Start() {
     const QScreen* primary = QGuiApplication::primaryScreen();
     if (primary && primary->refreshRate() >= 1.0) {
         schedule_.SetFrameNanoseconds(static_cast<qint64>(1e9 / primary->refreshRate()));
@@ -18,19 +34,10 @@ HostShow::HostShow(SaverSession& session, HostWindow& host) : session_(session),
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, &HostShow::Tick);
-}
-
-HostShow::~HostShow() { timer_.stop(); }
-
-void HostShow::Start() {
-    host_.ShowView();
-    MakeSurface();
-    clock_.start();
-    schedule_.Start(0);
-    // The view is a child of the host's window (or lies on the root), which
-    // no window manager holds back: the server maps it at once, in the order
-    // of the requests, so the first frame goes up now, behind the map.
-    Tick();
+    // What the first frame left for later: the caption's font, found
+    // between the first two frames as after any other.
+    session_.PrepareAhead(canvas_);
+    ScheduleNextTick();
 }
 
 void HostShow::FollowArea() { MakeSurface(); }

@@ -22,10 +22,16 @@ namespace ravelmoor::qt {
 // this program is active, which it never is.
 class HostShow : public QObject {
 public:
+    // Needs no application object: nothing of Qt's runs before Start.
     HostShow(SaverSession& session, HostWindow& host);
     ~HostShow() override;
 
-    // Shows the show's window and starts the ticks.
+    // Shows the show's window with the first frame in it, before Qt has
+    // started: the first frame holds no text, and the host's window is
+    // Qt's business in nothing else.
+    void ShowFirstFrame();
+    // Starts the ticks, at the primary screen's refresh rate and density.
+    // Needs the application object.
     void Start();
     // The host's window changed the area the show fills.
     void FollowArea();
