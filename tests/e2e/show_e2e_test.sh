@@ -41,6 +41,10 @@ wait_until 20 title_matches || {
 crop "$work/shot.png" "$work/caption.png" 426x150+187+450
 gold=$(count_pixels "$work/caption.png" "r > 0.8 && g > 0.5 && g < 0.8 && b < 0.2")
 [ "$gold" -gt 100 ] || fail "no gold caption under the title ($gold gold pixels)"
+# Written after the first frame has gone up, the caption is still the
+# renderer's, pixel for pixel.
+same_pixels "$work/shot.png" 426x150+187+450 "$(reference_frame 1024x768)" 426x150+187+450 ||
+  fail "the caption under the title differs from the renderer's"
 keep "$work/shot.png" show-title.png
 
 echo "--- a second copy does nothing and clears the flag"

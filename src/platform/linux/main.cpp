@@ -1,9 +1,8 @@
 // Ravelmoor on Linux: the program entry. The full-screen show runs on the
-// native Wayland path in a Wayland session and on Qt's X11 platform
+// native Wayland path in a Wayland session and on the native X11 one
 // otherwise; the dialogs and a host's window are Qt's.
 #include <QApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,11 +23,14 @@
 #include "platform/qt/quit_signals.h"
 #include "platform/qt/run_assembly.h"
 #include "platform/qt/runtime_folder.h"
-#include "platform/qt/saver_window.h"
 #include "platform/qt/session_bus.h"
 #include "platform/qt/setup_entry.h"
+#include "platform/qt/text_canvas.h"
 #include "platform/wayland/display_connection.h"
 #include "platform/wayland/saver_window.h"
+#include "platform/x11/display.h"
+#include "platform/x11/saver_window.h"
+#include "platform/x11/screen_density.h"
 #include "settings/settings_error.h"
 #include "settings/settings_file.h"
 
@@ -40,7 +42,6 @@ namespace ravelmoor::linux_entry {
 namespace {
 
 using qt::CreateSetupDialog;
-using qt::FullScreenGeometry;
 using qt::QuitSignals;
 
 constexpr const char* kHelpBeforeHostOptions =
@@ -86,7 +87,8 @@ constexpr const char* kHelpAfterHostOptions =
 struct Windows {
     std::unique_ptr<ShowRun> run;
     // The show's window: one of the two, by the display system.
-    std::unique_ptr<qt::SaverWindow> saver;
+    std::unique_ptr<qt::PainterTextCanvas> x11Caption;  // the X11 show's text
+    std::unique_ptr<x11::SaverWindow> x11Saver;
     std::unique_ptr<wayland::SaverWindow> waylandSaver;
     std::unique_ptr<QWidget> setup;
     QObject* mainWindow = nullptr;
@@ -96,8 +98,9 @@ struct Windows {
     void Destroy() {
         quitSignals.reset();
         setup.reset();
-        if (saver) saver->Finish();
-        saver.reset();
+        if (x11Saver) x11Saver->Finish();
+        x11Saver.reset();
+        x11Caption.reset();
         if (waylandSaver) waylandSaver->Finish();
         waylandSaver.reset();
         run.reset();  // the session, then the player, which ends the music
@@ -158,6 +161,7 @@ int Run(int argc, char** argv) {
     std::unique_ptr<QApplication> app;
     std::optional<SettingsFile> settingsFile;
     std::unique_ptr<wayland::DisplayConnection> compositor;
+    std::unique_ptr<x11::Display> xServer;
     Windows windows;
     try {
         // The one settings file of the run: the entry's running flag, the
@@ -178,14 +182,15 @@ int Run(int argc, char** argv) {
                 // serves, for the caption's text and for a set-up dialog
                 // that exists unseen behind the show.
                 app = StartQt(argv[0], "offscreen");
-            } else if (wanted.show && !qEnvironmentVariableIsSet("QT_NO_GLIB")) {
-                // The show wants nothing GLib's main loop brings (GTK's
-                // dialogs and their like), and Qt's own loop does less at
-                // each of its sixty wakes a second. The variable is only
-                // read here, and no program the show starts inherits it.
-                qputenv("QT_NO_GLIB", "1");
-                app = StartQt(argv[0], display.qtPlatform);
-                qunsetenv("QT_NO_GLIB");
+            } else if (wanted.show) {
+                std::string error;
+                xServer = x11::Display::Open(error);
+                if (!xServer) throw std::runtime_error(error);
+                // No window of Qt's shows here either, and the first frame
+                // holds no text: Qt's offscreen platform starts behind it
+                // (for the caption's text), unless a set-up dialog is to
+                // exist unseen behind the show from the start.
+                if (wanted.setup) app = StartQt(argv[0], "offscreen");
             } else {
                 app = StartQt(argv[0], display.qtPlatform);
             }
@@ -198,19 +203,35 @@ int Run(int argc, char** argv) {
                 windows.waylandSaver = std::make_unique<wayland::SaverWindow>(
                     *compositor, session, wayland::ChosenShell(*compositor));
             } else {
-                SaverSession& session =
-                    windows.run->Start(FullScreenGeometry(QGuiApplication::primaryScreen()));
-                windows.saver = std::make_unique<qt::SaverWindow>(session);
+                SaverSession& session = windows.run->Start(x11::ShowGeometry(*xServer));
+                windows.x11Caption = std::make_unique<qt::PainterTextCanvas>();
+                // Points are taken at the screen's density, so the caption
+                // keeps its size in points on a dense screen, as the
+                // pictures keep theirs in pixels.
+                windows.x11Caption->SetDotsPerInch(
+                    x11::CaptionDotsPerInch(xServer->Connection(), xServer->Screen()));
+                windows.x11Saver =
+                    std::make_unique<x11::SaverWindow>(*xServer, session, *windows.x11Caption, [&] {
+                        if (!app) app = StartQt(argv[0], "offscreen");
+                    });
             }
             // Created first, the show is the main window.
             windows.showIsMain = true;
-            if (windows.saver) windows.mainWindow = windows.saver.get();
         };
         platform.createSetupDialog = [&] {
             windows.setup = CreateSetupDialog(settingsPath);
             if (!windows.showIsMain) windows.mainWindow = windows.setup.get();
         };
         platform.runMessageLoop = [&] {
+            if (windows.x11Saver) {
+                // Its own loop, which also watches the quit signals.
+                if (windows.x11Saver->Run() == x11::SaverWindow::Ending::DisplayLost) {
+                    const char* name = std::getenv("DISPLAY");
+                    throw std::runtime_error(std::string("lost the X display ") +
+                                             (name ? name : ""));
+                }
+                return;
+            }
             if (windows.waylandSaver) {
                 // Its own loop, which also watches the quit signals.
                 if (windows.waylandSaver->Run() == wayland::SaverWindow::Ending::DisplayLost) {
@@ -224,24 +245,9 @@ int Run(int argc, char** argv) {
             // application is told to quit too, which also ends a dialog
             // the set-up dialog has opened over itself.
             windows.quitSignals = std::make_unique<QuitSignals>([&] {
-                if (windows.saver && windows.mainWindow == windows.saver.get()) {
-                    windows.saver->close();
-                } else if (windows.setup) {
-                    windows.setup->close();
-                }
+                if (windows.setup) windows.setup->close();
                 QCoreApplication::quit();
             });
-            // Only the main window is shown: with both switches the set-up
-            // dialog exists behind the show but is never seen.
-            if (windows.saver && windows.mainWindow == windows.saver.get()) {
-                windows.saver->ShowFullScreen();
-                // QGuiApplication::exec would first connect to the session
-                // bus for the accessibility bridge (and start a bus daemon
-                // where there is none) before the first frame; a full-screen
-                // show has nothing for assistive technology.
-                QCoreApplication::exec();
-                return;
-            }
             if (windows.setup) windows.setup->show();
             app->exec();
         };
@@ -265,6 +271,7 @@ int Run(int argc, char** argv) {
         } catch (...) {
         }
         compositor.reset();
+        xServer.reset();
         ShowLastResortError(error.what(), ShowsWindows(app.get()));
         return 1;
     }

@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "gfx/surface.h"
+#include "platform/x11/pixel_format.h"
+#include "platform/x11/put_image_presenter.h"
 #include "platform/x11/shm_presenter.h"
 
 namespace ravelmoor::qt {
@@ -75,22 +77,13 @@ public:
     void Watch(std::function<void()> areaChanged, std::function<void()> exposed,
                std::function<void()> gone);
 
-    // The pixels of an image the server takes for a screen's visual.
-    struct PixelFormat {
-        int depth = 24;
-        int bitsPerPixel = 32;  // 16 or 32
-        std::uint32_t redMask = 0xFF0000;
-        std::uint32_t greenMask = 0x00FF00;
-        std::uint32_t blueMask = 0x0000FF;
-        bool swapBytes = false;  // the server's byte order is not ours
-    };
+    using PixelFormat = x11::PixelFormat;
 
 private:
     HostWindow(xcb_connection_t* connection, xcb_screen_t* screen, std::uint32_t id, bool isRoot,
                QSize size, PixelFormat format);
     void FindArea();
     xcb_generic_event_t* NextEvent();
-    void PutRows(const Surface& frame, const PixelRect& rect);
 
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
@@ -100,10 +93,9 @@ private:
     QRect area_;
     PixelFormat format_;
     std::uint32_t view_ = 0;
-    std::uint32_t gc_ = 0;
-    std::vector<std::uint8_t> rows_;
     std::unique_ptr<x11::ShmPresenter> presenter_;  // null where frames go in the requests
-    std::deque<xcb_generic_event_t*> held_;         // read while waiting for the server
+    std::unique_ptr<x11::PutImagePresenter> putImage_;
+    std::deque<xcb_generic_event_t*> held_;  // read while waiting for the server
     std::function<void()> areaChanged_;
     std::function<void()> exposed_;
     std::function<void()> gone_;
@@ -118,9 +110,5 @@ private:
 // of pixels (a 32767 x 32767 window would otherwise take gigabytes).
 // `origin` is the window's top-left corner on the screen.
 QRect ShownArea(QSize window, QPoint origin, QSize screen);
-
-// One row of `count` pixels of a surface as an image row in `format`.
-void ConvertRow(const Pixel* pixels, int count, const HostWindow::PixelFormat& format,
-                std::uint8_t* out);
 
 }  // namespace ravelmoor::qt
