@@ -271,8 +271,16 @@ int Run(int argc, char** argv) {
         } catch (...) {
         }
         compositor.reset();
-        xServer.reset();
-        ShowLastResortError(error.what(), ShowsWindows(app.get()));
+        bool canShowBox = ShowsWindows(app.get());
+        if (xServer) {
+            // The X11 show's Qt is offscreen, for the caption's text alone:
+            // the box goes on a display of its own, as it did when Qt drew
+            // the show's window.
+            xServer.reset();
+            app.reset();
+            canShowBox = true;
+        }
+        ShowLastResortError(error.what(), canShowBox);
         return 1;
     }
     return 0;
