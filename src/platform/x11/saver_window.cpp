@@ -313,9 +313,16 @@ void SaverWindow::Present() {
     // paints the window black itself, so what a window that lost its
     // content needs is the same: the server blackened what was lost, the
     // pictures go back.
+    // Pictures that overlap are sent once where they do: the rectangles
+    // sent share no pixel.
     const std::vector<PixelRect>& drawn = surface_.Drawn();
-    presentRects_.assign(drawn.begin(), drawn.end());
-    for (const PixelRect& last : shownLastFrame_) AppendUncovered(last, drawn, presentRects_);
+    presentRects_.clear();
+    const auto add = [this](const PixelRect& r) {
+        sentSoFar_.assign(presentRects_.begin(), presentRects_.end());
+        AppendUncovered(r, sentSoFar_, presentRects_);
+    };
+    for (const PixelRect& r : drawn) add(r);
+    for (const PixelRect& r : shownLastFrame_) add(r);
     if (repaintWhole_)
         presentRects_.assign(1, PixelRect{0, 0, surface_.Width(), surface_.Height()});
     shownLastFrame_ = drawn;

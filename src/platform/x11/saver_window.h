@@ -89,6 +89,7 @@ private:
     Surface surface_;
     std::vector<PixelRect> shownLastFrame_;
     std::vector<PixelRect> presentRects_;  // kept so a frame allocates nothing
+    std::vector<PixelRect> sentSoFar_;     // the same
     TickSchedule schedule_;
     bool mapped_ = false;
     bool exposed_ = false;
