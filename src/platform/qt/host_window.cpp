@@ -1,6 +1,5 @@
 #include "platform/qt/host_window.h"
 
-#include <QObject>
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -117,7 +116,6 @@ HostWindow::HostWindow(xcb_connection_t* connection, xcb_screen_t* screen, std::
       format_(format) {}
 
 HostWindow::~HostWindow() {
-    notifier_.reset();
     presenter_.reset();
     putImage_.reset();
     for (xcb_generic_event_t* event : held_) std::free(event);
@@ -182,15 +180,14 @@ Surface HostWindow::NewFrame() {
     return Surface::ViewOfZeros(presenter_->Pixels(), width, height, width);
 }
 
-bool HostWindow::WaitUntilRead() {
-    if (!presenter_) return false;
+void HostWindow::WaitUntilRead() {
+    if (!presenter_) return;
     presenter_->WaitUntilRead();
-    // Events read with the reply wait in xcb's queue, where the notifier
-    // does not see them: they are held for ReadEvents.
+    // Events read with the reply wait in xcb's queue, where a wait on the
+    // descriptor does not see them: they are held for ReadEvents.
     while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
         held_.push_back(event);
     }
-    return !held_.empty();
 }
 
 void HostWindow::Present(const Surface& frame, const std::vector<PixelRect>& rects) {
@@ -209,11 +206,8 @@ void HostWindow::Watch(std::function<void()> areaChanged, std::function<void()> 
     areaChanged_ = std::move(areaChanged);
     exposed_ = std::move(exposed);
     gone_ = std::move(gone);
-    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
-                                                  QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
     // Events that arrived with the replies above are in xcb's queue already,
-    // where the notifier cannot see them.
+    // where a wait on the descriptor cannot see them.
     ReadEvents();
 }
 
@@ -275,7 +269,6 @@ void HostWindow::ReadEvents() {
     }
     if (destroyed || xcb_connection_has_error(connection_)) {
         ended_ = true;
-        notifier_->setEnabled(false);
         if (gone_) gone_();
         return;
     }

@@ -5,7 +5,6 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <QSocketNotifier>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -32,7 +31,8 @@ namespace ravelmoor::qt {
 // Nothing here goes through a toolkit's windows: those announce themselves
 // to the window manager (Qt sends _NET_WM_STATE requests for every window
 // it makes, child or not), while a window inside a host's window is the
-// host's business alone. Selecting events on someone else's window takes
+// host's business alone. The show reads the connection in a loop of its
+// own (host_show.h). Selecting events on someone else's window takes
 // nothing from its owner: each client selects its own.
 class HostWindow {
 public:
@@ -59,21 +59,26 @@ public:
     Surface NewFrame();
 
     // Returns once the server has read the frame sent last, so that it may
-    // be drawn over. True when events came in meanwhile: ReadEvents then
-    // takes them, at a moment the show is ready for what they say.
-    bool WaitUntilRead();
+    // be drawn over. Events that came in meanwhile wait for ReadEvents.
+    void WaitUntilRead();
 
     // Sends the rectangles of `frame`, the last NewFrame, to the show's
     // window.
     void Present(const Surface& frame, const std::vector<PixelRect>& rects);
 
-    // Takes the events that came in, calling what Watch was given.
+    // Takes the events that came in, calling what Watch was given; reads
+    // the connection without waiting.
     void ReadEvents();
+    // The connection's descriptor, readable when events may have come in,
+    // and the screen's monitors and density (x11/monitors.h,
+    // x11/screen_density.h) are asked there.
+    int Fd() const { return xcb_get_file_descriptor(connection_); }
+    xcb_connection_t* Connection() const { return connection_; }
+    const xcb_screen_t& Screen() const { return *screen_; }
 
-    // From now on calls `areaChanged` when Area() changed, `exposed` when the
-    // show's window lost what it showed, and `gone` once when the host's
-    // window is destroyed or the server goes away. Needs the application
-    // object.
+    // From now on ReadEvents calls `areaChanged` when Area() changed,
+    // `exposed` when the show's window lost what it showed, and `gone` once
+    // when the host's window is destroyed or the server goes away.
     void Watch(std::function<void()> areaChanged, std::function<void()> exposed,
                std::function<void()> gone);
 
@@ -99,7 +104,6 @@ private:
     std::function<void()> areaChanged_;
     std::function<void()> exposed_;
     std::function<void()> gone_;
-    std::unique_ptr<QSocketNotifier> notifier_;
     bool ended_ = false;
 };
 
