@@ -11,7 +11,7 @@ run_packages=(
   # build
   cmake ninja-build g++ pkg-config
   # the Linux program: window, dialogs, text, music, previews
-  qt6-base-dev libxcb1-dev libxcb-shm0-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libwebp-dev
+  qt6-base-dev libxcb1-dev libxcb-shm0-dev libxcb-randr0-dev libsdl2-dev libsdl2-mixer-dev libfluidsynth-dev libwebp-dev
   # the full-screen show on Wayland: the client library and the protocols
   libwayland-dev wayland-protocols
   # the idle copy: the session bus (sd-bus) and the X server's idle counter

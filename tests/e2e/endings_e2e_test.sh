@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Every way a run ends leaves the running flag clear, and no start ends in
 # an abort: the X server going away under /s and /c; a platform of Qt's
-# that is refused or a display that refuses Qt's connection just after the
-# program's own probe passed (one line, code 1, never Qt's abort and its
-# 134); and a last settings write that fails after a SIGTERM, which is said
+# that is refused or a display that refuses the show's connection just
+# after the program's own probe passed (one line, code 1, never Qt's abort
+# and its 134), while a copy in a host's window needs no connection but
+# its window's; and a last settings write that fails after a SIGTERM, which is said
 # on stderr while the program ends, with no error box to keep it running.
 #   endings_e2e_test.sh RAVELMOOR
 source "$(dirname "$0")/../lib/prelude.sh"
@@ -81,11 +82,11 @@ for entry in "${platforms[@]}"; do
   done
 done
 
-echo "=== a display that answers the probe and refuses Qt's connection"
+echo "=== a display that answers the probe and refuses a second connection"
 # The stand-in display relays the first connection (the program's own
 # probe, or a host window's connection) to the real one and closes every
 # later one at once.
-for switch in /s /c --root; do
+for switch in /s /c; do
   echo "--- $switch"
   python3 "$repo/tests/lib/refusing_x_display.py" "$DISPLAY" 1 >"$work/refusing" &
   refuser=$!
@@ -102,6 +103,26 @@ for switch in /s /c --root; do
   wait "$refuser" 2>/dev/null || true
   rm -f "$work/refusing"
 done
+echo "--- --root, which needs no connection but its window's"
+python3 "$repo/tests/lib/refusing_x_display.py" "$DISPLAY" 1 >"$work/refusing" &
+refuser=$!
+pids+=("$refuser")
+if wait_until 10 test -s "$work/refusing"; then
+  DISPLAY=":$(cat "$work/refusing")" "$saver" --root >"$work/refused.log" 2>&1 &
+  guest=$!
+  pids+=("$guest")
+  sleep 2
+  alive "$guest" || fail "--root ended on a display that takes one connection: $(cat "$work/refused.log")"
+  kill -TERM "$guest" 2>/dev/null || true
+  wait_until 5 gone "$guest" || fail "--root did not end on SIGTERM"
+  [ "$(exit_code_of "$guest")" = 0 ] || fail "--root ended with an error: $(cat "$work/refused.log")"
+  [ ! -s "$work/refused.log" ] || fail "--root said: $(head -c 300 "$work/refused.log")"
+else
+  fail "the refusing display did not start"
+fi
+kill "$refuser"
+wait "$refuser" 2>/dev/null || true
+rm -f "$work/refusing"
 
 echo "=== SIGTERM, then a last write that fails: said on stderr, the end within a second"
 # switch | what takes the settings file's place while the run is up | the reason

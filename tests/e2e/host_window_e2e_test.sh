@@ -94,6 +94,11 @@ wait_until 30 titles_seen || {
   keep "$work/shot.png" host-windows-failed.png
 }
 [ ! -s "$work/guest1.log" ] || fail "a copy without XDG_RUNTIME_DIR said: $(head -c 300 "$work/guest1.log")"
+# The frames go through memory the server shares: a file in memory only.
+maps_frame_memory() { grep -q 'memfd:ravelmoor-frame' "/proc/$1/maps" 2>/dev/null; }
+for guest in "$guest1" "$guest2" "$guest3"; do
+  maps_frame_memory "$guest" || fail "a copy in a host's window shares no memory with the server"
+done
 
 echo "--- keys and the mouse belong to the host"
 xdotool mousemove 100 100 sleep 0.2 mousemove 300 300 sleep 0.2 mousemove 150 650 sleep 0.2 key a
@@ -288,6 +293,26 @@ file_unchanged || fail "a refused start changed the settings file"
 echo "--- nothing asked the window manager for anything"
 [ ! -s "$work/wm-requests" ] || [ "$(grep -vc listening "$work/wm-requests")" = 0 ] ||
   fail "requests to the window manager: $(grep -v listening "$work/wm-requests" | sort | uniq -c | head -5)"
+
+echo "--- a server that shares no memory gets the same frames in the requests"
+# As a remote display: without MIT-SHM each rectangle's pixels travel in
+# the request.
+start_xvfb ${screen_w}x$screen_h -extension MIT-SHM
+open_host 640x480+0+0 hostN hostN_pid
+start_guest guestN noshm.log --window-id "$hostN"
+title_in_window() {
+  screenshot "$work/shot.png"
+  shows_title_at 640 480 0 0 "$ref640"
+}
+wait_until 30 title_in_window || {
+  fail "without MIT-SHM the title is not as the renderer draws it at 640x480"
+  keep "$work/shot.png" host-window-no-shm-failed.png
+}
+! maps_frame_memory "$guestN" || fail "a copy mapped frame memory the server cannot share"
+kill -TERM "$guestN"
+wait_until 5 gone "$guestN" || fail "the copy without MIT-SHM did not end on SIGTERM"
+[ "$(exit_code_of "$guestN")" = 0 ] || fail "the copy without MIT-SHM ended with an error"
+kill "$hostN_pid"
 
 echo "--- --help names every option a host may pass"
 "$saver" --help >"$work/help.txt"

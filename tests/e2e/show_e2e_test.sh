@@ -41,6 +41,10 @@ wait_until 20 title_matches || {
 crop "$work/shot.png" "$work/caption.png" 426x150+187+450
 gold=$(count_pixels "$work/caption.png" "r > 0.8 && g > 0.5 && g < 0.8 && b < 0.2")
 [ "$gold" -gt 100 ] || fail "no gold caption under the title ($gold gold pixels)"
+# Written after the first frame has gone up, the caption is still the
+# renderer's, pixel for pixel.
+same_pixels "$work/shot.png" 426x150+187+450 "$(reference_frame 1024x768)" 426x150+187+450 ||
+  fail "the caption under the title differs from the renderer's"
 keep "$work/shot.png" show-title.png
 
 echo "--- a second copy does nothing and clears the flag"
@@ -103,6 +107,27 @@ wait_until 10 gone "$error_pid" || fail "the error box did not close"
 [ "$(exit_code_of "$error_pid")" = 1 ] || fail "exit code is not 1 after a refused write"
 grep -q "Unable to write to $work/not-a-folder/ravelmoor/RAVELMOOR.INI" "$work/error.log" \
   || fail "stderr lacks the write error: $(cat "$work/error.log")"
+
+echo "--- a last write that fails after a key: the error box, then code 1"
+# The show's Qt is offscreen, for the caption alone; the box still shows.
+start_saver /s
+show_window=$(xdotool search --onlyvisible --name '^Ravelmoor$' | head -n1)
+another_window_shown() {  # a window named as the show's, not the show's
+  xdotool search --onlyvisible --name '^Ravelmoor$' 2>/dev/null | grep -qvx "$show_window"
+}
+rm -f "$ini"
+mkdir "$ini"
+xdotool key a
+wait_until 20 another_window_shown || fail "no error box after a key when the last write failed"
+screenshot "$work/last-write-box.png"
+[ "$(count_pixels "$work/last-write-box.png" "r > 0.5 || g > 0.5 || b > 0.5")" -gt 1000 ] ||
+  fail "the error box after a key shows nothing"
+xdotool key Return
+wait_until 10 gone "$SAVER_PID" || fail "the error box after a key did not close"
+[ "$(exit_code_of "$SAVER_PID")" = 1 ] || fail "exit code is not 1 after a last write failed"
+grep -q "it is a folder, not a file" "$work/saver.log" ||
+  fail "stderr lacks the last write's error: $(cat "$work/saver.log")"
+rmdir "$ini"
 
 echo "--- a server that shares no memory gets the same frames the ordinary way"
 # Without MIT-SHM the show presents through Qt's backing store, the way it

@@ -1,9 +1,8 @@
 // Ravelmoor on Linux: the program entry. The full-screen show runs on the
-// native Wayland path in a Wayland session and on Qt's X11 platform
+// native Wayland path in a Wayland session and on the native X11 one
 // otherwise; the dialogs and a host's window are Qt's.
 #include <QApplication>
 #include <QMessageBox>
-#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,13 +21,17 @@
 #include "platform/qt/fatal_message_exit.h"
 #include "platform/qt/host_options.h"
 #include "platform/qt/quit_signals.h"
+#include "platform/qt/quoted_argument.h"
 #include "platform/qt/run_assembly.h"
 #include "platform/qt/runtime_folder.h"
-#include "platform/qt/saver_window.h"
 #include "platform/qt/session_bus.h"
 #include "platform/qt/setup_entry.h"
+#include "platform/qt/text_canvas.h"
 #include "platform/wayland/display_connection.h"
 #include "platform/wayland/saver_window.h"
+#include "platform/x11/display.h"
+#include "platform/x11/saver_window.h"
+#include "platform/x11/screen_density.h"
 #include "settings/settings_error.h"
 #include "settings/settings_file.h"
 
@@ -40,7 +43,6 @@ namespace ravelmoor::linux_entry {
 namespace {
 
 using qt::CreateSetupDialog;
-using qt::FullScreenGeometry;
 using qt::QuitSignals;
 
 constexpr const char* kHelpBeforeHostOptions =
@@ -86,7 +88,8 @@ constexpr const char* kHelpAfterHostOptions =
 struct Windows {
     std::unique_ptr<ShowRun> run;
     // The show's window: one of the two, by the display system.
-    std::unique_ptr<qt::SaverWindow> saver;
+    std::unique_ptr<qt::PainterTextCanvas> x11Caption;  // the X11 show's text
+    std::unique_ptr<x11::SaverWindow> x11Saver;
     std::unique_ptr<wayland::SaverWindow> waylandSaver;
     std::unique_ptr<QWidget> setup;
     QObject* mainWindow = nullptr;
@@ -96,8 +99,9 @@ struct Windows {
     void Destroy() {
         quitSignals.reset();
         setup.reset();
-        if (saver) saver->Finish();
-        saver.reset();
+        if (x11Saver) x11Saver->Finish();
+        x11Saver.reset();
+        x11Caption.reset();
         if (waylandSaver) waylandSaver->Finish();
         waylandSaver.reset();
         run.reset();  // the session, then the player, which ends the music
@@ -158,11 +162,12 @@ int Run(int argc, char** argv) {
     std::unique_ptr<QApplication> app;
     std::optional<SettingsFile> settingsFile;
     std::unique_ptr<wayland::DisplayConnection> compositor;
-    // Qt on its offscreen platform, which the Wayland show starts when it
-    // first needs text; no window of Qt's ever shows there.
+    // Qt on its offscreen platform, for the show's caption: started after
+    // the first frame, which holds no text; no window of Qt's ever shows.
     const auto startOffscreenQt = [&] {
         if (!app) app = StartQt(argv[0], "offscreen");
     };
+    std::unique_ptr<x11::Display> xServer;
     Windows windows;
     try {
         // The one settings file of the run: the entry's running flag, the
@@ -183,14 +188,15 @@ int Run(int argc, char** argv) {
                 // set-up dialog that exists unseen behind the show. The
                 // first frame holds no text: Qt starts after it.
                 if (wanted.setup) startOffscreenQt();
-            } else if (wanted.show && !qEnvironmentVariableIsSet("QT_NO_GLIB")) {
-                // The show wants nothing GLib's main loop brings (GTK's
-                // dialogs and their like), and Qt's own loop does less at
-                // each of its sixty wakes a second. The variable is only
-                // read here, and no program the show starts inherits it.
-                qputenv("QT_NO_GLIB", "1");
-                app = StartQt(argv[0], display.qtPlatform);
-                qunsetenv("QT_NO_GLIB");
+            } else if (wanted.show) {
+                std::string error;
+                xServer = x11::Display::Open(error);
+                if (!xServer) throw std::runtime_error(error);
+                // No window of Qt's shows here either, and the first frame
+                // holds no text: Qt's offscreen platform starts behind it
+                // (for the caption's text), unless a set-up dialog is to
+                // exist unseen behind the show from the start.
+                if (wanted.setup) startOffscreenQt();
             } else {
                 app = StartQt(argv[0], display.qtPlatform);
             }
@@ -203,19 +209,34 @@ int Run(int argc, char** argv) {
                 windows.waylandSaver = std::make_unique<wayland::SaverWindow>(
                     *compositor, session, wayland::ChosenShell(*compositor), startOffscreenQt);
             } else {
-                SaverSession& session =
-                    windows.run->Start(FullScreenGeometry(QGuiApplication::primaryScreen()));
-                windows.saver = std::make_unique<qt::SaverWindow>(session);
+                SaverSession& session = windows.run->Start(x11::ShowGeometry(*xServer));
+                windows.x11Caption = std::make_unique<qt::PainterTextCanvas>();
+                // Points are taken at the screen's density, so the caption
+                // keeps its size in points on a dense screen, as the
+                // pictures keep theirs in pixels.
+                windows.x11Caption->SetDotsPerInch(
+                    x11::CaptionDotsPerInch(xServer->Connection(), xServer->Screen()));
+                windows.x11Saver =
+                    std::make_unique<x11::SaverWindow>(*xServer, session, *windows.x11Caption,
+                                                       startOffscreenQt);
             }
             // Created first, the show is the main window.
             windows.showIsMain = true;
-            if (windows.saver) windows.mainWindow = windows.saver.get();
         };
         platform.createSetupDialog = [&] {
             windows.setup = CreateSetupDialog(settingsPath);
             if (!windows.showIsMain) windows.mainWindow = windows.setup.get();
         };
         platform.runMessageLoop = [&] {
+            if (windows.x11Saver) {
+                // Its own loop, which also watches the quit signals.
+                if (windows.x11Saver->Run() == x11::SaverWindow::Ending::DisplayLost) {
+                    const char* name = std::getenv("DISPLAY");
+                    throw std::runtime_error("lost the X display " +
+                                             qt::QuoteArgument(name ? name : ""));
+                }
+                return;
+            }
             if (windows.waylandSaver) {
                 // Its own loop, which also watches the quit signals.
                 if (windows.waylandSaver->Run() == wayland::SaverWindow::Ending::DisplayLost) {
@@ -229,24 +250,9 @@ int Run(int argc, char** argv) {
             // application is told to quit too, which also ends a dialog
             // the set-up dialog has opened over itself.
             windows.quitSignals = std::make_unique<QuitSignals>([&] {
-                if (windows.saver && windows.mainWindow == windows.saver.get()) {
-                    windows.saver->close();
-                } else if (windows.setup) {
-                    windows.setup->close();
-                }
+                if (windows.setup) windows.setup->close();
                 QCoreApplication::quit();
             });
-            // Only the main window is shown: with both switches the set-up
-            // dialog exists behind the show but is never seen.
-            if (windows.saver && windows.mainWindow == windows.saver.get()) {
-                windows.saver->ShowFullScreen();
-                // QGuiApplication::exec would first connect to the session
-                // bus for the accessibility bridge (and start a bus daemon
-                // where there is none) before the first frame; a full-screen
-                // show has nothing for assistive technology.
-                QCoreApplication::exec();
-                return;
-            }
             if (windows.setup) windows.setup->show();
             app->exec();
         };
@@ -273,7 +279,18 @@ int Run(int argc, char** argv) {
         // stderr says it all, as for any box nobody would see.
         const bool onWayland = compositor != nullptr;
         compositor.reset();
-        ShowLastResortError(error.what(), !onWayland && ShowsWindows(app.get()));
+        // Once the show is on Wayland, Qt is offscreen or not started:
+        // stderr says it all, as for any box nobody would see.
+        bool canShowBox = !onWayland && ShowsWindows(app.get());
+        if (xServer) {
+            // The X11 show's Qt is offscreen, for the caption's text alone:
+            // the box goes on a display of its own, as it did when Qt drew
+            // the show's window.
+            xServer.reset();
+            app.reset();
+            canShowBox = true;
+        }
+        ShowLastResortError(error.what(), canShowBox);
         return 1;
     }
     return 0;

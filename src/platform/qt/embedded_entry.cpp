@@ -11,7 +11,6 @@
 #include "platform/qt/fatal_message_exit.h"
 #include "platform/qt/host_show.h"
 #include "platform/qt/host_window.h"
-#include "platform/qt/quit_signals.h"
 #include "platform/qt/quoted_argument.h"
 #include "platform/qt/run_assembly.h"
 #include "settings/settings_file.h"
@@ -47,32 +46,25 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
     if (!host) return Refuse(error, kUnusableWindow);
 
     try {
-        // A window id is an X11 one, whatever the session would choose. Qt
-        // makes no window here; it gives the screen's refresh rate and
-        // density, the fonts and the event loop. The server may refuse Qt's
-        // connection although it took the window's: one line and code 1
-        // then, as for any other error.
-        qputenv("QT_QPA_PLATFORM", "xcb");
-        std::optional<QtStartMessages> starting(std::in_place, "xcb");
-        QGuiApplication app(argc, argv);
-        starting.reset();
-
         SettingsFile settings(SettingsFilePath());
         const std::unique_ptr<ShowRun> run = AssembleRun(settings, &options);
         const QRect area = host->Area();
         SaverSession& session = run->Start(ScreenGeometry::FullScreen(area.width(), area.height()));
         HostShow show(session, *host);
+        // Qt is not needed for the first frame, which holds no text: it
+        // goes up first, and Qt's start (its platform, its fonts) is paid
+        // behind it.
+        show.ShowFirstFrame();
 
-        QuitSignals quitSignals([&app] { app.quit(); });
-        // Queued: the host may have destroyed its window while the run was
-        // starting, and a quit before the event loop runs would be lost.
-        host->Watch([&show] { show.FollowArea(); }, [&show] { show.Exposed(); },
-                    [&app] {
-                        QMetaObject::invokeMethod(&app, &QCoreApplication::quit,
-                                                  Qt::QueuedConnection);
-                    });
-        show.Start();
-        app.exec();
+        // Qt makes no window here and reads no display: its offscreen
+        // platform serves the caption's text alone. The show's own loop
+        // reads the host's window and the quit signals.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        std::optional<QtStartMessages> starting(std::in_place, "offscreen");
+        QGuiApplication app(argc, argv);
+        starting.reset();
+
+        show.Run();
         show.Finish();
     } catch (const std::exception& failure) {
         return Refuse(failure.what(), 1);

@@ -1,36 +1,71 @@
 #include "platform/qt/host_show.h"
 
-#include <QGuiApplication>
-#include <QRegion>
-#include <QScreen>
+#include <poll.h>
+
+#include <algorithm>
+#include <ctime>
+
+#include "platform/posix/quit_signal_pipe.h"
+#include "platform/x11/monitors.h"
+#include "platform/x11/screen_density.h"
 
 namespace ravelmoor::qt {
+namespace {
 
-HostShow::HostShow(SaverSession& session, HostWindow& host) : session_(session), host_(host) {
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary && primary->refreshRate() >= 1.0) {
-        schedule_.SetFrameNanoseconds(static_cast<qint64>(1e9 / primary->refreshRate()));
-    }
-    // Points are taken at the screen's real density, as in the full-screen
-    // show: the caption keeps its size in points on a dense screen.
-    canvas_.SetDotsPerInch(primary ? primary->logicalDotsPerInchY() * primary->devicePixelRatio()
-                                   : 96.0);
-    timer_.setSingleShot(true);
-    timer_.setTimerType(Qt::PreciseTimer);
-    connect(&timer_, &QTimer::timeout, this, &HostShow::Tick);
+std::int64_t Now() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::int64_t>(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-HostShow::~HostShow() { timer_.stop(); }
+}  // namespace
 
-void HostShow::Start() {
-    MakeSurface();
+HostShow::HostShow(SaverSession& session, HostWindow& host) : session_(session), host_(host) {}
+
+HostShow::~HostShow() = default;
+
+void HostShow::ShowFirstFrame() {
     host_.ShowView();
-    clock_.start();
-    schedule_.Start(0);
+    MakeSurface();
+    schedule_.Start(Now());
     // The view is a child of the host's window (or lies on the root), which
     // no window manager holds back: the server maps it at once, in the order
     // of the requests, so the first frame goes up now, behind the map.
-    Tick();
+    session_.Tick(surface_, canvas_);
+    Present();
+}
+
+void HostShow::Run() {
+    xcb_connection_t* connection = host_.Connection();
+    const std::vector<x11::Monitor> monitors = x11::ReadMonitors(connection, host_.Screen());
+    schedule_.SetFrameNanoseconds(
+        x11::FrameNanoseconds(connection, host_.Screen(), monitors[x11::ShowMonitor(monitors)]));
+    // Points are taken at the screen's density, as in the full-screen
+    // show: the caption keeps its size in points on a dense screen.
+    canvas_.SetDotsPerInch(x11::CaptionDotsPerInch(connection, host_.Screen()));
+    host_.Watch([this] { FollowArea(); }, [this] { Exposed(); }, [this] { ending_ = true; });
+    // What the first frame left for later: the caption's font, found
+    // between the first two frames as after any other.
+    session_.PrepareAhead(canvas_);
+    PlanNext(Now());
+
+    while (!ending_) {
+        host_.ReadEvents();
+        if (ending_) break;
+        const std::int64_t now = Now();
+        if (now >= schedule_.DueAt()) {
+            Tick();
+            continue;
+        }
+        pollfd watched[2] = {{host_.Fd(), POLLIN, 0}, {posix::QuitSignalFd(), POLLIN, 0}};
+        const nfds_t count = watched[1].fd >= 0 ? 2 : 1;
+        const std::int64_t wait = schedule_.DueAt() - now;
+        timespec timeout{static_cast<time_t>(wait / 1'000'000'000),
+                         static_cast<long>(wait % 1'000'000'000)};
+        if (ppoll(watched, count, &timeout, nullptr) < 0) continue;  // the pipe says which signal
+        if ((watched[1].revents & POLLIN) && posix::TakeQuitSignals()) break;
+        // A server gone shows as the socket's end, which the next read finds.
+    }
 }
 
 void HostShow::FollowArea() { MakeSurface(); }
@@ -45,7 +80,6 @@ void HostShow::Exposed() {
 void HostShow::Finish() {
     if (finished_) return;
     finished_ = true;
-    timer_.stop();
     session_.Finish();
 }
 
@@ -57,31 +91,29 @@ void HostShow::MakeSurface() {
     // The ticks slept through so far are spent; the new surface is drawn
     // at the next frame.
     const bool wasSleeping = EndSleep();
-    surface_ = Surface::ForScreen(width, height);
+    surface_ = Surface();  // before the host lets go of its memory
+    surface_ = host_.NewFrame();
     session_.Resize(ScreenGeometry::FullScreen(width, height));
     repaintAll_ = true;
-    if (wasSleeping) ScheduleNextTick();
+    if (wasSleeping) PlanNext(Now());
 }
 
-void HostShow::ScheduleNextTick() {
-    if (finished_ || !clock_.isValid()) return;
-    const qint64 now = clock_.nsecsElapsed();
+void HostShow::PlanNext(std::int64_t now) {
     schedule_.PlanNext(now, session_.UnchangedTicksAhead(TickSchedule::kMostTicksSleptThrough));
-    timer_.start(static_cast<int>(schedule_.WaitFrom(now) / 1'000'000));
 }
 
 bool HostShow::EndSleep() {
-    if (schedule_.SleptTicks() == 0 || !timer_.isActive()) return false;
-    timer_.stop();
-    session_.SkipUnchangedTicks(schedule_.CutSleepShort(clock_.nsecsElapsed()));
+    if (schedule_.SleptTicks() == 0) return false;
+    session_.SkipUnchangedTicks(schedule_.CutSleepShort(Now()));
     return true;
 }
 
 void HostShow::Tick() {
     session_.SkipUnchangedTicks(schedule_.TakeSleptTicks());
+    host_.WaitUntilRead();
     if (session_.Tick(surface_, canvas_) || repaintAll_) Present();
     session_.PrepareAhead(canvas_);
-    ScheduleNextTick();
+    PlanNext(Now());
 }
 
 void HostShow::Present() {
@@ -90,15 +122,19 @@ void HostShow::Present() {
     // the server paints black itself, so a view that lost its content, or
     // grew, needs no more: the server blackened what was lost, the pictures
     // go back, and the last frame's pictures are sent over wherever the
-    // show moved them from.
-    QRegion changed;
-    for (const PixelRect& r : surface_.Drawn()) changed += QRect(r.left, r.top, r.width, r.height);
-    for (const PixelRect& r : shownLastFrame_) changed += QRect(r.left, r.top, r.width, r.height);
-    shownLastFrame_ = surface_.Drawn();
+    // show moved them from. Pictures that overlap are sent once where they
+    // do.
+    const std::vector<PixelRect>& drawn = surface_.Drawn();
+    presentRects_.clear();
+    const auto add = [this](const PixelRect& r) {
+        sentSoFar_.assign(presentRects_.begin(), presentRects_.end());
+        AppendUncovered(r, sentSoFar_, presentRects_);
+    };
+    for (const PixelRect& r : drawn) add(r);
+    for (const PixelRect& r : shownLastFrame_) add(r);
+    shownLastFrame_ = drawn;
     repaintAll_ = false;
-    std::vector<PixelRect> rects;
-    for (const QRect& r : changed) rects.push_back({r.x(), r.y(), r.width(), r.height()});
-    if (!rects.empty()) host_.Present(surface_, rects);
+    if (!presentRects_.empty()) host_.Present(surface_, presentRects_);
 }
 
 }  // namespace ravelmoor::qt

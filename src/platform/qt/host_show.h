@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QElapsedTimer>
-#include <QObject>
-#include <QTimer>
+#include <cstdint>
 #include <vector>
 
 #include "gfx/surface.h"
@@ -17,26 +15,31 @@ namespace ravelmoor::qt {
 // into a core surface of the shown area's size, in the server's pixels,
 // sends the host window only what changed (nothing when the frame did not
 // change), sleeps through unchanged ticks and paces itself to the primary
-// screen's refresh rate, as the full-screen window does. The host owns the
-// keyboard, the mouse and the pointer's look; the show runs whether or not
-// this program is active, which it never is.
-class HostShow : public QObject {
+// monitor's refresh rate, as the full-screen window does, in a loop of its
+// own that waits on the server, the quit signals and the next tick. The
+// host owns the keyboard, the mouse and the pointer's look; the show runs
+// whether or not this program is active, which it never is.
+class HostShow {
 public:
     HostShow(SaverSession& session, HostWindow& host);
-    ~HostShow() override;
+    ~HostShow();
+    HostShow(const HostShow&) = delete;
+    HostShow& operator=(const HostShow&) = delete;
 
-    // Shows the show's window and starts the ticks.
-    void Start();
-    // The host's window changed the area the show fills.
-    void FollowArea();
-    // The show's window lost what it showed.
-    void Exposed();
-    // Stops the ticks; the session finishes (its music stops).
+    // Shows the show's window with the first frame in it, before Qt has
+    // started: the first frame holds no text.
+    void ShowFirstFrame();
+    // Runs the show until a quit signal comes or the host's window goes.
+    // Needs the application object, for the caption's text.
+    void Run();
+    // The session finishes (its music stops).
     void Finish();
 
 private:
+    void FollowArea();
+    void Exposed();
     void Tick();
-    void ScheduleNextTick();
+    void PlanNext(std::int64_t now);
     bool EndSleep();
     void MakeSurface();
     void Present();
@@ -46,10 +49,11 @@ private:
     Surface surface_;
     PainterTextCanvas canvas_;
     std::vector<PixelRect> shownLastFrame_;
+    std::vector<PixelRect> presentRects_;  // kept so a frame allocates nothing
+    std::vector<PixelRect> sentSoFar_;     // the same
     bool repaintAll_ = true;
+    bool ending_ = false;
     bool finished_ = false;
-    QTimer timer_;
-    QElapsedTimer clock_;
     TickSchedule schedule_;
 };
 

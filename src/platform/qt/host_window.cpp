@@ -1,6 +1,5 @@
 #include "platform/qt/host_window.h"
 
-#include <QObject>
 #include <algorithm>
 #include <bit>
 #include <cstdio>
@@ -25,60 +24,6 @@ struct FreeDeleter {
 template <typename T>
 using Reply = std::unique_ptr<T, FreeDeleter>;
 
-std::uint32_t SwapBytes(std::uint32_t v) {
-    return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
-}
-std::uint16_t SwapBytes(std::uint16_t v) { return static_cast<std::uint16_t>((v >> 8) | (v << 8)); }
-
-// One colour channel, 0 to 255, into the bits of `mask`.
-std::uint32_t Channel(std::uint32_t value, std::uint32_t mask) {
-    if (mask == 0) return 0;
-    const int shift = std::countr_zero(mask);
-    const std::uint32_t top = mask >> shift;
-    return ((value * top + 127) / 255) << shift;
-}
-
-// How images for the screen's own visual look, or nullopt with `error` set
-// when the show cannot make them: it draws in true colour, 16 or 32 bits a
-// pixel, as every current X server offers.
-std::optional<HostWindow::PixelFormat> FormatOf(const xcb_setup_t* setup,
-                                                const xcb_screen_t* screen, std::string& error) {
-    const xcb_visualtype_t* visual = nullptr;
-    int depth = 0;
-    for (xcb_depth_iterator_t d = xcb_screen_allowed_depths_iterator(screen); d.rem && !visual;
-         xcb_depth_next(&d)) {
-        for (xcb_visualtype_iterator_t v = xcb_depth_visuals_iterator(d.data); v.rem;
-             xcb_visualtype_next(&v)) {
-            if (v.data->visual_id == screen->root_visual) {
-                visual = v.data;
-                depth = d.data->depth;
-                break;
-            }
-        }
-    }
-    int bitsPerPixel = 0;
-    const xcb_format_t* formats = xcb_setup_pixmap_formats(setup);
-    for (int i = 0; i < xcb_setup_pixmap_formats_length(setup); ++i) {
-        if (formats[i].depth == depth) bitsPerPixel = formats[i].bits_per_pixel;
-    }
-    const bool trueColour = visual && (visual->_class == XCB_VISUAL_CLASS_TRUE_COLOR ||
-                                       visual->_class == XCB_VISUAL_CLASS_DIRECT_COLOR);
-    if (!trueColour || (bitsPerPixel != 16 && bitsPerPixel != 32)) {
-        error = "the screen's pixels (depth " + std::to_string(depth) + ", " +
-                std::to_string(bitsPerPixel) + " bits) are not true colour of 16 or 32 bits";
-        return std::nullopt;
-    }
-    HostWindow::PixelFormat format;
-    format.depth = depth;
-    format.bitsPerPixel = bitsPerPixel;
-    format.redMask = visual->red_mask;
-    format.greenMask = visual->green_mask;
-    format.blueMask = visual->blue_mask;
-    const bool serverLittle = setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST;
-    format.swapBytes = serverLittle != (std::endian::native == std::endian::little);
-    return format;
-}
-
 // The number of the screen whose root window is `root`.
 int ScreenOfRoot(const xcb_setup_t* setup, xcb_window_t root) {
     int number = 0;
@@ -99,31 +44,6 @@ QRect ShownArea(QSize window, QPoint origin, QSize screen) {
     const auto [left, width] = side(window.width(), origin.x(), screen.width());
     const auto [top, height] = side(window.height(), origin.y(), screen.height());
     return QRect(left, top, width, height);
-}
-
-void ConvertRow(const Pixel* pixels, int count, const HostWindow::PixelFormat& format,
-                std::uint8_t* out) {
-    const bool plain = format.bitsPerPixel == 32 && format.redMask == 0xFF0000 &&
-                       format.greenMask == 0x00FF00 && format.blueMask == 0x0000FF &&
-                       !format.swapBytes;
-    if (plain) {
-        std::memcpy(out, pixels, static_cast<std::size_t>(count) * 4);
-        return;
-    }
-    for (int i = 0; i < count; ++i) {
-        const Pixel p = pixels[i];
-        const std::uint32_t value = Channel((p >> 16) & 0xFF, format.redMask) |
-                                    Channel((p >> 8) & 0xFF, format.greenMask) |
-                                    Channel(p & 0xFF, format.blueMask);
-        if (format.bitsPerPixel == 32) {
-            const std::uint32_t v = format.swapBytes ? SwapBytes(value) : value;
-            std::memcpy(out + 4 * i, &v, 4);
-        } else {
-            const auto narrow = static_cast<std::uint16_t>(value);
-            const std::uint16_t v = format.swapBytes ? SwapBytes(narrow) : narrow;
-            std::memcpy(out + 2 * i, &v, 2);
-        }
-    }
 }
 
 std::unique_ptr<HostWindow> HostWindow::Open(std::optional<std::uint32_t> id, std::string& error) {
@@ -177,7 +97,7 @@ std::unique_ptr<HostWindow> HostWindow::Open(std::optional<std::uint32_t> id, st
     if (attributes->_class == XCB_WINDOW_CLASS_INPUT_ONLY) {
         return refuse("the window " + Hex(window) + " is input-only: nothing can be drawn in it");
     }
-    const std::optional<PixelFormat> format = FormatOf(setup, screen, error);
+    const std::optional<PixelFormat> format = x11::ScreenPixelFormat(setup, screen, error);
     if (!format) return refuse(error);
     const QSize size(geometry->width, geometry->height);
     auto host = std::unique_ptr<HostWindow>(
@@ -196,7 +116,9 @@ HostWindow::HostWindow(xcb_connection_t* connection, xcb_screen_t* screen, std::
       format_(format) {}
 
 HostWindow::~HostWindow() {
-    notifier_.reset();
+    presenter_.reset();
+    putImage_.reset();
+    for (xcb_generic_event_t* event : held_) std::free(event);
     // The show's window goes with the connection.
     xcb_disconnect(connection_);
 }
@@ -237,9 +159,6 @@ void HostWindow::ShowView() {
                       XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_BIT_GRAVITY |
                           XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK | XCB_CW_COLORMAP,
                       values);
-    gc_ = xcb_generate_id(connection_);
-    const std::uint32_t noExposures = 0;
-    xcb_create_gc(connection_, gc_, view_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
     if (isRoot_) {
         const std::uint32_t below = XCB_STACK_MODE_BELOW;
         xcb_configure_window(connection_, view_, XCB_CONFIG_WINDOW_STACK_MODE, &below);
@@ -248,38 +167,37 @@ void HostWindow::ShowView() {
     xcb_flush(connection_);
 }
 
-void HostWindow::Present(const Surface& frame, const std::vector<PixelRect>& rects) {
-    if (!view_ || ended_) return;
-    for (const PixelRect& r : rects) {
-        const int left = std::max(0, r.left);
-        const int top = std::max(0, r.top);
-        const int right = std::min(frame.Width(), r.left + r.width);
-        const int bottom = std::min(frame.Height(), r.top + r.height);
-        if (right > left && bottom > top) PutRows(frame, {left, top, right - left, bottom - top});
+Surface HostWindow::NewFrame() {
+    const int width = std::max(1, area_.width());
+    const int height = std::max(1, area_.height());
+    // The server may still read the last frame's memory: it goes first,
+    // once the server has.
+    presenter_.reset();
+    if (view_ && format_.IsSurfaces() && !ended_) {
+        presenter_ = x11::ShmPresenter::ForWindow(connection_, view_, width, height);
     }
-    xcb_flush(connection_);
+    if (!presenter_) return Surface::ForScreen(width, height);
+    return Surface::ViewOfZeros(presenter_->Pixels(), width, height, width);
 }
 
-void HostWindow::PutRows(const Surface& frame, const PixelRect& rect) {
-    // Rows are padded to 32 bits; a request holds as many whole rows as the
-    // server takes in one (several megabytes with BIG-REQUESTS).
-    const std::size_t rowBytes =
-        (static_cast<std::size_t>(rect.width) * format_.bitsPerPixel / 8 + 3) / 4 * 4;
-    const std::size_t mostBytes =
-        static_cast<std::size_t>(xcb_get_maximum_request_length(connection_)) * 4 - 32;
-    const int band = static_cast<int>(std::max<std::size_t>(1, mostBytes / rowBytes));
-    for (int y = rect.top; y < rect.top + rect.height; y += band) {
-        const int rows = std::min(band, rect.top + rect.height - y);
-        rows_.assign(rowBytes * static_cast<std::size_t>(rows), 0);
-        for (int i = 0; i < rows; ++i) {
-            ConvertRow(frame.Row(y + i) + rect.left, rect.width, format_,
-                       rows_.data() + rowBytes * static_cast<std::size_t>(i));
-        }
-        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, view_, gc_,
-                      static_cast<std::uint16_t>(rect.width), static_cast<std::uint16_t>(rows),
-                      static_cast<std::int16_t>(rect.left), static_cast<std::int16_t>(y), 0,
-                      static_cast<std::uint8_t>(format_.depth),
-                      static_cast<std::uint32_t>(rows_.size()), rows_.data());
+void HostWindow::WaitUntilRead() {
+    if (!presenter_) return;
+    presenter_->WaitUntilRead();
+    // Events read with the reply wait in xcb's queue, where a wait on the
+    // descriptor does not see them: they are held for ReadEvents.
+    while (xcb_generic_event_t* event = xcb_poll_for_queued_event(connection_)) {
+        held_.push_back(event);
+    }
+}
+
+void HostWindow::Present(const Surface& frame, const std::vector<PixelRect>& rects) {
+    if (!view_ || ended_) return;
+    if (presenter_) {
+        presenter_->Present(rects);
+    } else {
+        if (!putImage_)
+            putImage_ = std::make_unique<x11::PutImagePresenter>(connection_, view_, format_);
+        putImage_->Present(frame, rects);
     }
 }
 
@@ -288,12 +206,16 @@ void HostWindow::Watch(std::function<void()> areaChanged, std::function<void()> 
     areaChanged_ = std::move(areaChanged);
     exposed_ = std::move(exposed);
     gone_ = std::move(gone);
-    notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_),
-                                                  QSocketNotifier::Read);
-    QObject::connect(notifier_.get(), &QSocketNotifier::activated, [this] { ReadEvents(); });
     // Events that arrived with the replies above are in xcb's queue already,
-    // where the notifier cannot see them.
+    // where a wait on the descriptor cannot see them.
     ReadEvents();
+}
+
+xcb_generic_event_t* HostWindow::NextEvent() {
+    if (held_.empty()) return xcb_poll_for_event(connection_);
+    xcb_generic_event_t* event = held_.front();
+    held_.pop_front();
+    return event;
 }
 
 void HostWindow::ReadEvents() {
@@ -307,7 +229,7 @@ void HostWindow::ReadEvents() {
         again = false;
         QSize newSize = size_;
         bool configured = false;
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        while (xcb_generic_event_t* event = NextEvent()) {
             switch (event->response_type & 0x7f) {
                 case XCB_CONFIGURE_NOTIFY: {
                     const auto* configure = reinterpret_cast<xcb_configure_notify_event_t*>(event);
@@ -347,7 +269,6 @@ void HostWindow::ReadEvents() {
     }
     if (destroyed || xcb_connection_has_error(connection_)) {
         ended_ = true;
-        notifier_->setEnabled(false);
         if (gone_) gone_();
         return;
     }

@@ -5,8 +5,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
-#include <QSocketNotifier>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "gfx/surface.h"
+#include "platform/x11/pixel_format.h"
+#include "platform/x11/put_image_presenter.h"
+#include "platform/x11/shm_presenter.h"
 
 namespace ravelmoor::qt {
 
@@ -21,12 +24,15 @@ namespace ravelmoor::qt {
 // monitor, a settings preview, or the root window. A connection of its own
 // to the X server checks that the window can be drawn in, watches it for
 // size changes and for its end, and shows the show in a window of its own
-// inside it, to which it sends the frames' pixels itself.
+// inside it, to which it sends the frames: from memory shared with the
+// server where it can read them there (x11::ShmPresenter), else each
+// rectangle's pixels in the request, as a remote server needs them.
 //
 // Nothing here goes through a toolkit's windows: those announce themselves
 // to the window manager (Qt sends _NET_WM_STATE requests for every window
 // it makes, child or not), while a window inside a host's window is the
-// host's business alone. Selecting events on someone else's window takes
+// host's business alone. The show reads the connection in a loop of its
+// own (host_show.h). Selecting events on someone else's window takes
 // nothing from its owner: each client selects its own.
 class HostWindow {
 public:
@@ -47,33 +53,42 @@ public:
     // Shows the show's window over Area(): black until the first frame.
     void ShowView();
 
-    // Sends the rectangles of `frame`, a surface of Area()'s size, to the
-    // show's window.
+    // A black frame of Area()'s size to draw the show into, after
+    // ShowView: the memory the server reads where it can, so the last
+    // frame's memory is let go of first.
+    Surface NewFrame();
+
+    // Returns once the server has read the frame sent last, so that it may
+    // be drawn over. Events that came in meanwhile wait for ReadEvents.
+    void WaitUntilRead();
+
+    // Sends the rectangles of `frame`, the last NewFrame, to the show's
+    // window.
     void Present(const Surface& frame, const std::vector<PixelRect>& rects);
 
-    // From now on calls `areaChanged` when Area() changed, `exposed` when the
-    // show's window lost what it showed, and `gone` once when the host's
-    // window is destroyed or the server goes away. Needs the application
-    // object.
+    // Takes the events that came in, calling what Watch was given; reads
+    // the connection without waiting.
+    void ReadEvents();
+    // The connection's descriptor, readable when events may have come in,
+    // and the screen's monitors and density (x11/monitors.h,
+    // x11/screen_density.h) are asked there.
+    int Fd() const { return xcb_get_file_descriptor(connection_); }
+    xcb_connection_t* Connection() const { return connection_; }
+    const xcb_screen_t& Screen() const { return *screen_; }
+
+    // From now on ReadEvents calls `areaChanged` when Area() changed,
+    // `exposed` when the show's window lost what it showed, and `gone` once
+    // when the host's window is destroyed or the server goes away.
     void Watch(std::function<void()> areaChanged, std::function<void()> exposed,
                std::function<void()> gone);
 
-    // The pixels of an image the server takes for a screen's visual.
-    struct PixelFormat {
-        int depth = 24;
-        int bitsPerPixel = 32;  // 16 or 32
-        std::uint32_t redMask = 0xFF0000;
-        std::uint32_t greenMask = 0x00FF00;
-        std::uint32_t blueMask = 0x0000FF;
-        bool swapBytes = false;  // the server's byte order is not ours
-    };
+    using PixelFormat = x11::PixelFormat;
 
 private:
     HostWindow(xcb_connection_t* connection, xcb_screen_t* screen, std::uint32_t id, bool isRoot,
                QSize size, PixelFormat format);
-    void ReadEvents();
     void FindArea();
-    void PutRows(const Surface& frame, const PixelRect& rect);
+    xcb_generic_event_t* NextEvent();
 
     xcb_connection_t* connection_;
     xcb_screen_t* screen_;
@@ -83,12 +98,12 @@ private:
     QRect area_;
     PixelFormat format_;
     std::uint32_t view_ = 0;
-    std::uint32_t gc_ = 0;
-    std::vector<std::uint8_t> rows_;
+    std::unique_ptr<x11::ShmPresenter> presenter_;  // null where frames go in the requests
+    std::unique_ptr<x11::PutImagePresenter> putImage_;
+    std::deque<xcb_generic_event_t*> held_;  // read while waiting for the server
     std::function<void()> areaChanged_;
     std::function<void()> exposed_;
     std::function<void()> gone_;
-    std::unique_ptr<QSocketNotifier> notifier_;
     bool ended_ = false;
 };
 
@@ -99,9 +114,5 @@ private:
 // of pixels (a 32767 x 32767 window would otherwise take gigabytes).
 // `origin` is the window's top-left corner on the screen.
 QRect ShownArea(QSize window, QPoint origin, QSize screen);
-
-// One row of `count` pixels of a surface as an image row in `format`.
-void ConvertRow(const Pixel* pixels, int count, const HostWindow::PixelFormat& format,
-                std::uint8_t* out);
 
 }  // namespace ravelmoor::qt

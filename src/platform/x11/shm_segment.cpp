@@ -1,4 +1,4 @@
-#include "platform/qt/x11_shm_segment.h"
+#include "platform/x11/shm_segment.h"
 
 #include <sys/ipc.h>
 #include <sys/mman.h>
@@ -12,7 +12,7 @@
 
 #include "platform/posix/memory_file.h"
 
-namespace ravelmoor::qt {
+namespace ravelmoor::x11 {
 namespace {
 
 // Whether the server takes the memory as a file descriptor: it speaks
@@ -43,8 +43,7 @@ bool Done(xcb_connection_t* connection, xcb_void_cookie_t request) {
 
 }  // namespace
 
-std::unique_ptr<X11ShmSegment> X11ShmSegment::Attach(xcb_connection_t* connection,
-                                                     std::size_t bytes) {
+std::unique_ptr<ShmSegment> ShmSegment::Attach(xcb_connection_t* connection, std::size_t bytes) {
     if (TakesDescriptors(connection)) {
         // A server that takes descriptors may still refuse this one (a
         // proxy in between that drops them): the System V way is tried then.
@@ -53,8 +52,8 @@ std::unique_ptr<X11ShmSegment> X11ShmSegment::Attach(xcb_connection_t* connectio
     return AttachSystemV(connection, bytes);
 }
 
-std::unique_ptr<X11ShmSegment> X11ShmSegment::AttachMemoryFile(xcb_connection_t* connection,
-                                                               std::size_t bytes) {
+std::unique_ptr<ShmSegment> ShmSegment::AttachMemoryFile(xcb_connection_t* connection,
+                                                         std::size_t bytes) {
     const int fd = posix::MakeMemoryFile(bytes);
     if (fd < 0) return nullptr;
     void* memory = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
@@ -62,8 +61,8 @@ std::unique_ptr<X11ShmSegment> X11ShmSegment::AttachMemoryFile(xcb_connection_t*
         close(fd);
         return nullptr;
     }
-    std::unique_ptr<X11ShmSegment> segment(
-        new X11ShmSegment(connection, Kind::MemoryFile, memory, bytes));
+    std::unique_ptr<ShmSegment> segment(
+        new ShmSegment(connection, Kind::MemoryFile, memory, bytes));
     const xcb_shm_seg_t id = xcb_generate_id(connection);
     // The connection closes the descriptor once it has sent it. The server
     // only ever reads the frames, so it maps them read-only.
@@ -72,8 +71,8 @@ std::unique_ptr<X11ShmSegment> X11ShmSegment::AttachMemoryFile(xcb_connection_t*
     return segment;
 }
 
-std::unique_ptr<X11ShmSegment> X11ShmSegment::AttachSystemV(xcb_connection_t* connection,
-                                                            std::size_t bytes) {
+std::unique_ptr<ShmSegment> ShmSegment::AttachSystemV(xcb_connection_t* connection,
+                                                      std::size_t bytes) {
     const int shmId = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
     if (shmId < 0) return nullptr;
     void* memory = shmat(shmId, nullptr, 0);
@@ -83,8 +82,7 @@ std::unique_ptr<X11ShmSegment> X11ShmSegment::AttachSystemV(xcb_connection_t* co
     // or to answer.
     shmctl(shmId, IPC_RMID, nullptr);
     if (memory == reinterpret_cast<void*>(-1)) return nullptr;
-    std::unique_ptr<X11ShmSegment> segment(
-        new X11ShmSegment(connection, Kind::SystemV, memory, bytes));
+    std::unique_ptr<ShmSegment> segment(new ShmSegment(connection, Kind::SystemV, memory, bytes));
     const xcb_shm_seg_t id = xcb_generate_id(connection);
     if (!Done(connection,
               xcb_shm_attach_checked(connection, id, static_cast<std::uint32_t>(shmId), 0))) {
@@ -94,11 +92,10 @@ std::unique_ptr<X11ShmSegment> X11ShmSegment::AttachSystemV(xcb_connection_t* co
     return segment;
 }
 
-X11ShmSegment::X11ShmSegment(xcb_connection_t* connection, Kind kind, void* memory,
-                             std::size_t bytes)
+ShmSegment::ShmSegment(xcb_connection_t* connection, Kind kind, void* memory, std::size_t bytes)
     : connection_(connection), kind_(kind), memory_(memory), bytes_(bytes) {}
 
-X11ShmSegment::~X11ShmSegment() {
+ShmSegment::~ShmSegment() {
     if (id_) xcb_shm_detach(connection_, id_);
     if (kind_ == Kind::SystemV) {
         shmdt(memory_);
@@ -107,4 +104,4 @@ X11ShmSegment::~X11ShmSegment() {
     }
 }
 
-}  // namespace ravelmoor::qt
+}  // namespace ravelmoor::x11

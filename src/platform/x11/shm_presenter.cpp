@@ -1,24 +1,15 @@
-#include "platform/qt/x11_shm_presenter.h"
+#include "platform/x11/shm_presenter.h"
 
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
-#include <QWindow>
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/qt/x11_shm_segment.h"
+#include "platform/x11/shm_segment.h"
 
-namespace ravelmoor::qt {
-namespace {
+namespace ravelmoor::x11 {
 
-xcb_connection_t* Connection(void* connection) {
-    return static_cast<xcb_connection_t*>(connection);
-}
-
-// Whether the server keeps a pixel of this window as the surface does:
-// 0x00RRGGBB in 32 bits, least significant byte first.
 bool HoldsSurfacePixels(xcb_connection_t* connection, xcb_window_t window) {
     const xcb_setup_t* setup = xcb_get_setup(connection);
     if (setup->image_byte_order != XCB_IMAGE_ORDER_LSB_FIRST) return false;
@@ -51,99 +42,76 @@ bool HoldsSurfacePixels(xcb_connection_t* connection, xcb_window_t window) {
     return holds;
 }
 
-}  // namespace
+std::unique_ptr<ShmPresenter> ShmPresenter::ForWindow(OwnedConnection connection,
+                                                      xcb_window_t window, int width, int height) {
+    xcb_connection_t* c = connection.get();
+    return Make(c, std::move(connection), window, width, height);
+}
 
-// The connection the frames go over and the memory attached on it; the
-// memory is let go of before the connection closes.
-struct X11ShmPresenter::Segment {
-    xcb_connection_t* connection = nullptr;
-    bool ownConnection = false;
-    std::unique_ptr<X11ShmSegment> shared;
+std::unique_ptr<ShmPresenter> ShmPresenter::ForWindow(xcb_connection_t* connection,
+                                                      xcb_window_t window, int width, int height) {
+    return Make(connection, nullptr, window, width, height);
+}
 
-    ~Segment() {
-        shared.reset();
-        if (ownConnection) {
-            xcb_disconnect(connection);
-        } else if (connection) {
-            xcb_flush(connection);
-        }
+std::unique_ptr<ShmPresenter> ShmPresenter::Make(xcb_connection_t* connection,
+                                                 OwnedConnection owned, xcb_window_t window,
+                                                 int width, int height) {
+    if (!connection || xcb_connection_has_error(connection) || width <= 0 || height <= 0) {
+        return nullptr;
     }
-};
-
-std::unique_ptr<X11ShmPresenter> X11ShmPresenter::ForWindow(QWindow& window, int width,
-                                                            int height) {
-    const auto* x11 =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    xcb_connection_t* qtConnection = x11 ? x11->connection() : nullptr;
-    if (!qtConnection || width <= 0 || height <= 0) return nullptr;
-    const auto id = static_cast<xcb_window_t>(window.winId());
-    // Asked on Qt's connection first, which also makes sure the server has
-    // made the window before another connection looks for it.
-    if (!HoldsSurfacePixels(qtConnection, id)) return nullptr;
-
-    auto segment = std::make_unique<Segment>();
-    // A connection of the show's own: the reply that says a frame was read
-    // then wakes only the show, where on Qt's it would also wake Qt's
-    // event reader every frame. Qt's serves where no second one can be
-    // made to the same server.
-    xcb_connection_t* own = xcb_connect(nullptr, nullptr);
-    if (!xcb_connection_has_error(own) && HoldsSurfacePixels(own, id)) {
-        segment->connection = own;
-        segment->ownConnection = true;
-    } else {
-        xcb_disconnect(own);
-        segment->connection = qtConnection;
-    }
-    xcb_connection_t* connection = segment->connection;
     const xcb_query_extension_reply_t* shm = xcb_get_extension_data(connection, &xcb_shm_id);
     if (!shm || !shm->present) return nullptr;
-
     const std::size_t bytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4;
     // A server on another machine, or in another IPC namespace without
     // descriptors, cannot attach the memory: it says so here, once, and the
-    // show presents the ordinary way.
-    segment->shared = X11ShmSegment::Attach(connection, bytes);
-    if (!segment->shared) return nullptr;
-    return std::unique_ptr<X11ShmPresenter>(
-        new X11ShmPresenter(connection, id, std::move(segment), width, height));
+    // caller presents another way.
+    std::unique_ptr<ShmSegment> segment = ShmSegment::Attach(connection, bytes);
+    if (!segment) return nullptr;
+    return std::unique_ptr<ShmPresenter>(
+        new ShmPresenter(connection, std::move(owned), window, std::move(segment), width, height));
 }
 
-X11ShmPresenter::X11ShmPresenter(void* connection, std::uint32_t window,
-                                 std::unique_ptr<Segment> segment, int width, int height)
+ShmPresenter::ShmPresenter(xcb_connection_t* connection, OwnedConnection owned, xcb_window_t window,
+                           std::unique_ptr<ShmSegment> segment, int width, int height)
     : connection_(connection),
+      owned_(std::move(owned)),
       window_(window),
       segment_(std::move(segment)),
       width_(width),
       height_(height) {
-    xcb_connection_t* c = Connection(connection_);
-    gc_ = xcb_generate_id(c);
+    gc_ = xcb_generate_id(connection_);
     const std::uint32_t noExposures = 0;
-    xcb_create_gc(c, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
+    xcb_create_gc(connection_, gc_, window_, XCB_GC_GRAPHICS_EXPOSURES, &noExposures);
 }
 
-Pixel* X11ShmPresenter::Pixels() const { return static_cast<Pixel*>(segment_->shared->Memory()); }
+Pixel* ShmPresenter::Pixels() const { return static_cast<Pixel*>(segment_->Memory()); }
 
-X11ShmPresenter::~X11ShmPresenter() {
+ShmPresenter::~ShmPresenter() {
     // The server may still be reading: the segment goes only after it has.
     WaitUntilRead();
-    xcb_free_gc(Connection(connection_), gc_);
+    xcb_free_gc(connection_, gc_);
     segment_.reset();
+    // A connection of the presenter's own closes now, which ends the
+    // requests above too; another goes on, and they go out now.
+    if (!owned_) xcb_flush(connection_);
 }
 
-void X11ShmPresenter::WaitUntilRead() {
+void ShmPresenter::WaitUntilRead() {
     if (readMark_ == 0) return;
-    xcb_connection_t* c = Connection(connection_);
+    xcb_connection_t* c = connection_;
     xcb_get_input_focus_cookie_t cookie{readMark_};
     readMark_ = 0;
     std::free(xcb_get_input_focus_reply(c, cookie, nullptr));
-    // Nothing is asked to send events here; only errors could come, say
-    // for a window the server has already destroyed, and they are of no use.
+    // On a connection of its own nothing is asked to send events; only
+    // errors could come, say for a window the server has already destroyed,
+    // and they are of no use. Another's events are its owner's to read.
+    if (!owned_) return;
     while (xcb_generic_event_t* event = xcb_poll_for_queued_event(c)) std::free(event);
 }
 
-void X11ShmPresenter::Present(const std::vector<PixelRect>& rects) {
-    xcb_connection_t* c = Connection(connection_);
+void ShmPresenter::Present(const std::vector<PixelRect>& rects) {
+    xcb_connection_t* c = connection_;
     const int width = width_;
     const int height = height_;
     bool sent = false;
@@ -158,7 +126,7 @@ void X11ShmPresenter::Present(const std::vector<PixelRect>& rects) {
                           static_cast<std::uint16_t>(top), static_cast<std::uint16_t>(right - left),
                           static_cast<std::uint16_t>(bottom - top), static_cast<std::int16_t>(left),
                           static_cast<std::int16_t>(top), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0,
-                          segment_->shared->Id(), 0);
+                          segment_->Id(), 0);
         sent = true;
     }
     if (!sent) return;
@@ -171,4 +139,4 @@ void X11ShmPresenter::Present(const std::vector<PixelRect>& rects) {
     xcb_flush(c);
 }
 
-}  // namespace ravelmoor::qt
+}  // namespace ravelmoor::x11
