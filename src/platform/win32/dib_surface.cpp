@@ -9,6 +9,7 @@ DibSurface::~DibSurface() { Release(); }
 void DibSurface::Release() {
     view_ = Surface();
     if (dc_) {
+        KeepFont(nullptr);
         if (previous_) SelectObject(dc_, previous_);
         DeleteDC(dc_);
     }
@@ -17,6 +18,19 @@ void DibSurface::Release() {
     bitmap_ = nullptr;
     previous_ = nullptr;
     bits_ = nullptr;
+}
+
+void DibSurface::KeepFont(HFONT font) {
+    if (!dc_ || font == keptFont_) return;
+    if (font) {
+        const HGDIOBJ before = SelectObject(dc_, font);
+        if (!before) return;
+        if (!keptFont_) fontBefore_ = before;
+    } else if (fontBefore_) {
+        SelectObject(dc_, fontBefore_);
+        fontBefore_ = nullptr;
+    }
+    keptFont_ = font;
 }
 
 bool DibSurface::Resize(int width, int height) {

@@ -29,6 +29,14 @@ public:
         return bits_ != nullptr && surface.Pixels() == bits_;
     }
     int Width() const { return view_.Width(); }
+
+    // Selects the font into the device context until another is kept or
+    // the bitmap is made anew; nullptr puts the context's own font back.
+    // Selecting a font costs more than drawing a caption's line (a display
+    // driver may look up its rendering settings each time), and the
+    // caption keeps one font for its frames.
+    void KeepFont(HFONT font);
+    HFONT KeptFont() const { return keptFont_; }
     int Height() const { return view_.Height(); }
 
 private:
@@ -37,6 +45,8 @@ private:
     HDC dc_ = nullptr;
     HBITMAP bitmap_ = nullptr;
     HGDIOBJ previous_ = nullptr;
+    HFONT keptFont_ = nullptr;
+    HGDIOBJ fontBefore_ = nullptr;
     Pixel* bits_ = nullptr;
     Surface view_;
 };
