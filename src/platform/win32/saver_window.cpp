@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "gfx/pixel_rect.h"
 #include "platform/win32/dpi.h"
 
 namespace ravelmoor::win32 {
@@ -319,14 +320,20 @@ void SaverWindow::Present() {
         BitBlt(dc, 0, 0, surface.Width(), surface.Height(), dib_.Dc(), 0, 0, SRCCOPY);
     } else {
         // Everything outside what was drawn is black in both frames, so
-        // only the areas drawn now or in the last frame can differ.
-        const auto send = [&](const std::vector<PixelRect>& rects) {
-            for (const PixelRect& r : rects) {
-                BitBlt(dc, r.left, r.top, r.width, r.height, dib_.Dc(), r.left, r.top, SRCCOPY);
-            }
+        // only the areas drawn now or in the last frame can differ. They
+        // mostly lie over each other (a fade draws its pictures where they
+        // were), and each pixel is copied once.
+        changed_.clear();
+        const auto add = [&](const PixelRect& r) {
+            pieces_.clear();
+            AppendUncovered(r, changed_, pieces_);
+            changed_.insert(changed_.end(), pieces_.begin(), pieces_.end());
         };
-        send(surface.Drawn());
-        send(shownLastFrame_);
+        for (const PixelRect& r : surface.Drawn()) add(r);
+        for (const PixelRect& r : shownLastFrame_) add(r);
+        for (const PixelRect& r : changed_) {
+            BitBlt(dc, r.left, r.top, r.width, r.height, dib_.Dc(), r.left, r.top, SRCCOPY);
+        }
     }
     ReleaseDC(window_, dc);
     shownLastFrame_ = surface.Drawn();
