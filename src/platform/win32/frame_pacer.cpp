@@ -65,21 +65,26 @@ void FramePacer::Restart() { schedule_.Start(Now()); }
 void FramePacer::PlanNext(int unchangedAhead) { schedule_.PlanNext(Now(), unchangedAhead); }
 
 bool FramePacer::WaitForTickOrMessage() {
+    waitRanOut_ = false;
     const std::int64_t wait = schedule_.WaitFrom(Now());
     // The timer counts in 100-nanosecond units.
     if (wait < 100) return true;
     if (!timer_) {
         // Without a timer, the wait's own time-out, in whole milliseconds.
         const auto milliseconds = static_cast<DWORD>((wait + 999'999) / 1'000'000);
-        return MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT,
-                                           MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT;
+        waitRanOut_ = MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT,
+                                                  MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT;
+        return waitRanOut_;
     }
     LARGE_INTEGER due;
     due.QuadPart = -(wait / 100);  // negative: relative to now
     if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) return true;
     const DWORD woke =
         MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (woke == WAIT_OBJECT_0) return true;
+    if (woke == WAIT_OBJECT_0) {
+        waitRanOut_ = true;
+        return true;
+    }
     CancelWaitableTimer(timer_);
     return false;
 }

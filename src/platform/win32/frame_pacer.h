@@ -39,6 +39,11 @@ public:
     // whichever comes first; true when the tick is due.
     bool WaitForTickOrMessage();
 
+    // Whether the last WaitForTickOrMessage waited and its time ran out:
+    // the queue had nothing in it for the whole wait, unless a message
+    // came in as the time ran out. False when the tick was due at once.
+    bool WaitRanOut() const { return waitRanOut_; }
+
     // The planned tick has come: how many ticks were slept through, which
     // run first, without drawing.
     int TakeSleptTicks() { return schedule_.TakeSleptTicks(); }
@@ -59,6 +64,7 @@ private:
 
     TickSchedule schedule_;
     bool compositorPaces_ = false;
+    bool waitRanOut_ = false;
     HANDLE timer_ = nullptr;
     bool raisedTimerResolution_ = false;
     LONGLONG ticksPerSecond_ = 1;

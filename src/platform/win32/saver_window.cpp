@@ -343,18 +343,30 @@ void SaverWindow::Present() {
 
 int RunMessageLoop(SaverWindow* saver) {
     MSG message;
+    // Whether the queue can go unread before the next wait: a wait for the
+    // next tick that ran out found it empty, and the next wait ends at once
+    // for whatever has come in since. A look into an empty queue costs
+    // more than it seems (under Wine each is a round trip to its server,
+    // as each wait is), so a running show looks only when something came.
+    bool queueSeenEmpty = false;
     for (;;) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
+        if (!queueSeenEmpty || !saver || !saver->WantsFrames()) {
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    if (saver) saver->RethrowPendingError();
+                    return static_cast<int>(message.wParam);
+                }
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
                 if (saver) saver->RethrowPendingError();
-                return static_cast<int>(message.wParam);
             }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-            if (saver) saver->RethrowPendingError();
         }
+        queueSeenEmpty = false;
         if (saver && saver->WantsFrames()) {
-            if (saver->Pacer().WaitForTickOrMessage()) saver->Tick();
+            if (saver->Pacer().WaitForTickOrMessage()) {
+                queueSeenEmpty = saver->Pacer().WaitRanOut();
+                saver->Tick();
+            }
         } else {
             // Nothing to draw: sleep until the next message.
             if (saver) saver->EndSleep();
