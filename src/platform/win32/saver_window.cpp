@@ -70,6 +70,7 @@ SaverWindow::SaverWindow(HINSTANCE instance, SessionFactory makeSession)
 SaverWindow::~SaverWindow() {
     covers_.reset();
     if (window_) {
+        if (windowDc_) ReleaseDC(window_, windowDc_);
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
         window_ = nullptr;
@@ -314,7 +315,10 @@ void SaverWindow::EndSleep() {
 
 void SaverWindow::Present() {
     Surface& surface = dib_.View();
-    const HDC dc = GetDC(window_);
+    // The window's own device context: asked for once, it is the window's
+    // for its life.
+    if (!windowDc_) windowDc_ = GetDC(window_);
+    const HDC dc = windowDc_;
     if (!dc) return;
     if (repaintAll_) {
         BitBlt(dc, 0, 0, surface.Width(), surface.Height(), dib_.Dc(), 0, 0, SRCCOPY);
@@ -335,7 +339,6 @@ void SaverWindow::Present() {
             BitBlt(dc, r.left, r.top, r.width, r.height, dib_.Dc(), r.left, r.top, SRCCOPY);
         }
     }
-    ReleaseDC(window_, dc);
     shownLastFrame_ = surface.Drawn();
     repaintAll_ = false;
     pacer_.FramePresented();

@@ -88,6 +88,7 @@ private:
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
+    HDC windowDc_ = nullptr;
     std::unique_ptr<ScreenCovers> covers_;
     SessionFactory makeSession_;
 
