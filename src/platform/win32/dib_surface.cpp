@@ -15,6 +15,7 @@ void DibSurface::Release() {
     }
     if (bitmap_) DeleteObject(bitmap_);
     dc_ = nullptr;
+    lookSet_ = false;
     bitmap_ = nullptr;
     previous_ = nullptr;
     bits_ = nullptr;
@@ -31,6 +32,19 @@ void DibSurface::KeepFont(HFONT font) {
         fontBefore_ = nullptr;
     }
     keptFont_ = font;
+}
+
+void DibSurface::SetTextLook(bool clearBrush, COLORREF colour) {
+    if (!dc_) return;
+    if (!lookSet_) {
+        SetBkColor(dc_, RGB(0, 0, 0));
+        SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    }
+    if (!lookSet_ || clearBrush != clearBrush_) SetBkMode(dc_, clearBrush ? TRANSPARENT : OPAQUE);
+    if (!lookSet_ || colour != textColour_) SetTextColor(dc_, colour);
+    lookSet_ = true;
+    clearBrush_ = clearBrush;
+    textColour_ = colour;
 }
 
 bool DibSurface::Resize(int width, int height) {

@@ -37,6 +37,12 @@ public:
     // caption keeps one font for its frames.
     void KeepFont(HFONT font);
     HFONT KeptFont() const { return keptFont_; }
+
+    // Sets how text is written in the device context: with or without a
+    // black box behind it, in the colour. Only what differs from the last
+    // call is set, each setting being a call into the system; the look is
+    // set afresh when the bitmap is made anew.
+    void SetTextLook(bool clearBrush, COLORREF colour);
     int Height() const { return view_.Height(); }
 
 private:
@@ -47,6 +53,9 @@ private:
     HGDIOBJ previous_ = nullptr;
     HFONT keptFont_ = nullptr;
     HGDIOBJ fontBefore_ = nullptr;
+    bool lookSet_ = false;
+    bool clearBrush_ = false;
+    COLORREF textColour_ = 0;
     Pixel* bits_ = nullptr;
     Surface view_;
 };

@@ -43,12 +43,8 @@ void GdiTextCanvas::SetTarget(DibSurface* target) {
     target_ = target;
 }
 
-void GdiTextCanvas::ApplyState(HDC dc) {
-    if (!dc) return;
-    SetBkMode(dc, brushClear_ ? TRANSPARENT : OPAQUE);
-    SetBkColor(dc, RGB(0, 0, 0));
-    SetTextColor(dc, static_cast<COLORREF>(colour_));
-    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+void GdiTextCanvas::ApplyState() {
+    if (drawOn_) drawOn_->SetTextLook(brushClear_, static_cast<COLORREF>(colour_));
 }
 
 void GdiTextCanvas::Begin(Surface& surface) {
@@ -79,7 +75,7 @@ void GdiTextCanvas::Begin(Surface& surface) {
     drawDc_ = drawOn_->Dc();
     // The font stays selected from frame to frame.
     if (font_) drawOn_->KeepFont(font_);
-    ApplyState(drawDc_);
+    ApplyState();
 }
 
 void GdiTextCanvas::End() {
@@ -112,7 +108,7 @@ void GdiTextCanvas::SetDpi(int dpi) {
 
 void GdiTextCanvas::SetBrushClear(bool clear) {
     brushClear_ = clear;
-    ApplyState(drawDc_);
+    ApplyState();
 }
 
 void GdiTextCanvas::SetFont(const FontSpec& font) {
@@ -138,7 +134,7 @@ void GdiTextCanvas::SetFont(const FontSpec& font) {
 
 void GdiTextCanvas::SetFontColour(ColourRef colour) {
     colour_ = colour;
-    ApplyState(drawDc_);
+    ApplyState();
 }
 
 SIZE GdiTextCanvas::Extent(std::string_view text) { return ExtentOf(WideFromUtf8(text)); }

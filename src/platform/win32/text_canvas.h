@@ -54,7 +54,7 @@ private:
     HDC CurrentDc() const { return drawDc_ ? drawDc_ : measureDc_; }
     SIZE Extent(std::string_view text);
     SIZE ExtentOf(std::wstring_view text);
-    void ApplyState(HDC dc);
+    void ApplyState();
 
     DibSurface* target_ = nullptr;
     HDC measureDc_ = nullptr;
