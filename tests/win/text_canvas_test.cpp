@@ -279,6 +279,23 @@ TEST(GdiTextCanvas, TheTargetKeepsTheCanvasFontUntilTheCanvasGoes) {
     EXPECT_TRUE(TextOutW(dib.Dc(), 0, 0, L"still draws", 11));
 }
 
+// The window's bitmap is made anew when the window changes size: the next
+// frame's text has the caption's font, colour and clear brush all the same.
+TEST(GdiTextCanvas, TheTargetMadeAnewGetsTheTextLookAgain) {
+    const Pixel blue = MakePixel(0, 0, 200);
+    DibSurface dib;
+    ASSERT_TRUE(dib.Resize(320, 60));
+    GdiTextCanvas canvas;
+    canvas.SetTarget(&dib);
+    const Census before = DrawGoldText(dib.View(), canvas, blue, true);
+    ASSERT_TRUE(dib.Resize(400, 80));
+    const Census after = DrawGoldText(dib.View(), canvas, blue, true);
+    EXPECT_EQ(after.gold, before.gold);
+    EXPECT_EQ(after.changed, before.changed) << "no box behind the text";
+    EXPECT_EQ(after.changedOutside, 0);
+    EXPECT_EQ(FontIn(dib.Dc()).lfHeight, win32::FontHeightAtDpi(12, 96));
+}
+
 // The caption's lines printed from GDI's drawing have GDI's very pixels, in
 // every colour of the fade, and are drawn once per colour.
 TEST(GdiTextCanvas, PrintedLinesHaveTheDrawnPixels) {
