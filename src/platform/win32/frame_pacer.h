@@ -14,12 +14,12 @@ namespace ravelmoor::win32 {
 // Keeps the show at one tick per display refresh without spinning a core,
 // and sleeps through the ticks that would leave the screen as it is (the
 // core's TickSchedule says which, and when the next tick is due). The wait
-// is a waitable timer that lets window messages through. Where the desktop
-// compositor runs, DwmFlush after each present also waits for its next
-// pass, which follows the vertical blank: the frame then lands on the
-// display's own beat, and the grid of tick times only paces the ticks that
-// present nothing. Where DwmFlush returns at once (as under Wine), the grid
-// alone sets the pace.
+// is the message wait's own time-out, at the millisecond timer resolution
+// the pacer asks for while it lives. Where the desktop compositor runs,
+// DwmFlush after each present also waits for its next pass, which follows
+// the vertical blank: the frame then lands on the display's own beat, and
+// the grid of tick times only paces the ticks that present nothing. Where
+// DwmFlush returns at once (as under Wine), the grid alone sets the pace.
 class FramePacer {
 public:
     explicit FramePacer(int refreshHz);
@@ -65,7 +65,6 @@ private:
     TickSchedule schedule_;
     bool compositorPaces_ = false;
     bool waitRanOut_ = false;
-    HANDLE timer_ = nullptr;
     bool raisedTimerResolution_ = false;
     LONGLONG ticksPerSecond_ = 1;
 };
