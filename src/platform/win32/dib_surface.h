@@ -29,6 +29,7 @@ public:
         return bits_ != nullptr && surface.Pixels() == bits_;
     }
     int Width() const { return view_.Width(); }
+    int Height() const { return view_.Height(); }
 
     // Selects the font into the device context until another is kept or
     // the bitmap is made anew; nullptr puts the context's own font back.
@@ -43,7 +44,6 @@ public:
     // call is set, each setting being a call into the system; the look is
     // set afresh when the bitmap is made anew.
     void SetTextLook(bool clearBrush, COLORREF colour);
-    int Height() const { return view_.Height(); }
 
 private:
     void Release();
