@@ -70,7 +70,8 @@
 #
 # The Wine services cost 3 to 6 % throughout, with the saver or without it
 # (a program that only sleeps gives the same, and 0.33 % for the server):
-# one of Wine's device hosts keeps busy on its own.
+# one of Wine's device hosts keeps busy on its own. Later figures, and
+# where the saver's time goes under Wine, are in bench/README.md.
 set -euo pipefail
 export LC_ALL=C  # a decimal point in EPOCHREALTIME and in the figures
 
