@@ -1,25 +1,31 @@
 #!/usr/bin/env bash
 # Usage: bench/saver_cpu_wine.sh [--sizes WxH[,WxH...]] [--still-seconds S]
-#                                [--loop-seconds S] [--prefix DIR]
-#                                RAVELMOOR.SCR LINUX-BINARY
+#                                [--loop-seconds S] [--again] [--prefix DIR]
+#                                RAVELMOOR.SCR [RAVELMOOR.SCR...] LINUX-BINARY
 #
 # The Windows saver's CPU share under Wine beside the Linux build's, on a
 # private Xvfb each: what the same show costs on the two platforms, in one
-# run, so a change in the machine's load falls on both alike. Both are
-# started with /s, at SPEED 10, in the windows bench/saver_cpu.sh uses:
+# run, so a change in the machine's load falls on both alike. Every program
+# is started with /s, at SPEED 10, in the windows bench/saver_cpu.sh uses;
+# several Windows builds (an old one beside a new one) run in turn with
+# the Linux build, which comes last:
 #
 #   bench/saver_cpu_wine.sh build-win/ravelmoor.scr build/ravelmoor
+#   bench/saver_cpu_wine.sh --again old/ravelmoor.scr build-win/ravelmoor.scr build/ravelmoor
 #
 #   --sizes          screen sizes (default 1920x1080)
 #   --still-seconds  how much still show to measure in all, in whole 6-s
 #                    windows, at least one (default 30)
 #   --loop-seconds   length of the loop window (default 30)
+#   --again          also measure the show's second time round (below)
+#   --loop-runs      how many fresh starts measure the loop (and again)
+#                    windows, added up (default 1)
 #   --prefix         the Wine prefix to run the saver in, made when missing
 #                    (default: a fresh one in a temporary folder)
 #
 # Needs Xvfb, xdotool, x11-utils (xev) and Wine. Prints progress on stderr
 # and a table on stdout; exits non-zero if Xvfb, Wine or a program cannot
-# be started. With the defaults it takes about 3 minutes.
+# be started. With the defaults it takes about 1.5 minutes a program.
 #
 # What is measured. Every run gets its own Xvfb at the size, a fresh
 # settings file with SPEED=10, and the program with /s: the Linux build with
@@ -43,9 +49,14 @@
 #          --still-seconds.
 #   loop   0 s to --loop-seconds after the first frame: at 30 s the whole
 #          loop (1718 ticks, 28.6 s) plus the start of the next title.
+#   again  with --again, one loop's length (28.6 s) from the end of the
+#          loop window on: the show's second time round, which finds the
+#          work a show does once (its captions' prints, the pictures'
+#          decoding, Wine's own first calls) done, as every later loop of
+#          a saver left running does.
 #
 # The first start in a prefix builds Wine's font cache, so the saver is
-# started once, unmeasured, before the runs. Runs of the two programs
+# started once, unmeasured, before the runs. Runs of the programs
 # alternate; the load average is printed at the start and the end.
 #
 # Measured with Wine 8.0 on a 2-core machine that other builds were using
@@ -59,7 +70,8 @@
 #
 # The Wine services cost 3 to 6 % throughout, with the saver or without it
 # (a program that only sleeps gives the same, and 0.33 % for the server):
-# one of Wine's device hosts keeps busy on its own.
+# one of Wine's device hosts keeps busy on its own. Later figures, and
+# where the saver's time goes under Wine, are in bench/README.md.
 set -euo pipefail
 export LC_ALL=C  # a decimal point in EPOCHREALTIME and in the figures
 
@@ -76,6 +88,8 @@ die() { echo "saver_cpu_wine: $*" >&2; exit 1; }
 sizes=1920x1080
 still_seconds=30
 loop_seconds=30
+again=0
+loop_runs=1
 prefix=
 programs=()
 while [ $# -gt 0 ]; do
@@ -84,24 +98,30 @@ while [ $# -gt 0 ]; do
     --sizes) sizes=${2:?--sizes needs a value}; shift 2 ;;
     --still-seconds) still_seconds=${2:?--still-seconds needs a value}; shift 2 ;;
     --loop-seconds) loop_seconds=${2:?--loop-seconds needs a value}; shift 2 ;;
+    --again) again=1; shift ;;
+    --loop-runs) loop_runs=${2:?--loop-runs needs a value}; shift 2 ;;
     --prefix) prefix=${2:?--prefix needs a folder}; shift 2 ;;
     -*) usage >&2; die "unknown option $1" ;;
     *) programs+=("$1"); shift ;;
   esac
 done
-[ ${#programs[@]} = 2 ] || { usage >&2; exit 2; }
+[ ${#programs[@]} -ge 2 ] || { usage >&2; exit 2; }
 [[ $still_seconds =~ ^[0-9]+$ ]] || die "--still-seconds takes whole seconds"
+[[ $loop_runs =~ ^[1-9][0-9]*$ ]] || die "--loop-runs takes a whole number, at least 1"
 [[ $loop_seconds =~ ^[0-9]+$ && $loop_seconds -ge 11 ]] || die "--loop-seconds takes whole seconds, at least 11"
 IFS=', ' read -r -a size_list <<<"$sizes"
 for s in "${size_list[@]}"; do [[ $s =~ ^[0-9]+x[0-9]+$ ]] || die "not a size: $s"; done
-for i in 0 1; do
+for i in "${!programs[@]}"; do
   p=${programs[$i]}
   [ -f "$p" ] || die "not a file: $p"
   programs[i]=$(cd "$(dirname "$p")" && pwd)/$(basename "$p")
 done
-scr=${programs[0]}
-linux=${programs[1]}
-[[ $scr == *.scr ]] || die "the first program is the Windows saver, a .scr: $scr"
+last=$((${#programs[@]} - 1))
+linux=${programs[$last]}
+scrs=("${programs[@]:0:$last}")
+for scr in "${scrs[@]}"; do
+  [[ $scr == *.scr ]] || die "all programs but the last are Windows savers, .scr files: $scr"
+done
 [ -x "$linux" ] || die "not an executable file: $linux"
 for tool in Xvfb xev xdotool stdbuf wine wineboot wineserver; do
   command -v "$tool" >/dev/null || die "$tool is missing (packages: xvfb x11-utils xdotool coreutils wine)"
@@ -109,9 +129,11 @@ done
 
 readonly STILL_FROM=4000000 STILL_TO=10000000
 readonly LOOP_TO=$((loop_seconds * 1000000))
+readonly AGAIN_TO=$((LOOP_TO + 1718 * 1000000 / 60))  # one loop: 1718 ticks at 60 Hz
 readonly STILL_LEN=$((STILL_TO - STILL_FROM))
 runs=$(((still_seconds * 1000000 + STILL_LEN - 1) / STILL_LEN))
 [ "$runs" -ge 1 ] || runs=1
+[ "$runs" -ge "$loop_runs" ] || runs=$loop_runs
 hz=$(getconf CLK_TCK)
 
 unset WAYLAND_DISPLAY
@@ -152,7 +174,7 @@ cpu_ticks() {  # cpu_ticks PID...: utime + stime of them all, in clock ticks
   local pid line sum=0
   local -a f
   for pid in "$@"; do
-    read -r line <"/proc/$pid/stat" 2>/dev/null || continue
+    { read -r line <"/proc/$pid/stat"; } 2>/dev/null || continue  # a service may have ended
     read -r -a f <<<"${line##*) }"
     sum=$((sum + f[11] + f[12]))
   done
@@ -190,10 +212,12 @@ secs() { awk -v us="$1" 'BEGIN { printf "%.1f", us / 1e6 }'; }
 
 wine_ini() { echo "$WINEPREFIX/drive_c/users/$(id -un)/AppData/Roaming/Ravelmoor/RAVELMOOR.INI"; }
 
-# start_program KIND: the program of KIND (wine or linux) with /s on
-# $DISPLAY, its settings fresh at SPEED 10; sets SAVER_PID and $ini.
+# start_program KIND [SCR]: the program of KIND (wine, running SCR, or
+# linux) with /s on $DISPLAY, its settings fresh at SPEED 10; sets
+# SAVER_PID and $ini.
 start_program() {
   if [ "$1" = wine ]; then
+    local scr=$2
     ini=$(wine_ini)
     mkdir -p "$(dirname "$ini")"
     printf '[GRAPHICS]\r\nSPEED=10\r\n' >"$ini"
@@ -236,16 +260,33 @@ wait_for_window() {  # wait_for_window SECONDS: until the show's window is mappe
   done
 }
 
-# one_run KIND SIZE WITH_LOOP: one start; adds its windows to the totals.
-# shellcheck disable=SC2154  # the snapshots' variables are set by snap
+# add_window WINDOW FROM TO: what each part used between the snapshots FROM
+# and TO, added to WINDOW's totals for $key, and to the progress line in
+# $line.
+add_window() {
+  local window=$1 from=$2 to=$3 k a b d
+  line+="${line:+  }$window"
+  a=${from}_t b=${to}_t
+  d=$((${!b} - ${!a}))
+  for k in t p w o x; do
+    local -n total=${window}_$k
+    a=${from}_$k b=${to}_$k
+    total[$key]=$((${total[$key]:-0} + ${!b} - ${!a}))
+    [ "$k" = t ] || line+="$([ "$k" = p ] && echo " " || echo /)$(pct $((${!b} - ${!a})) "$d")"
+    unset -n total
+  done
+}
+
+# one_run KIND PROGRAM SIZE WITH_LOOP: one start; adds its windows to the
+# totals.
 one_run() {
   kind=$1
-  local size=$2 with_loop=$3
+  local program=$2 size=$3 with_loop=$4
   start_xvfb "$size" || die "Xvfb could not start at $size"
   [ "$kind" != wine ] || end_wine
   rm -f "$work/xev.log" "$work/saver.log"
   watch_maps
-  start_program "$kind"
+  start_program "$kind" "$program"
   wait_for_window 60
   now_us
   local t0=$NOW
@@ -263,22 +304,15 @@ one_run() {
 
   sleep_until $((t0 + STILL_FROM)); snap a
   sleep_until $((t0 + STILL_TO)); snap b
-  local d=$((b_t - a_t)) line
-  line="still $(pct $((b_p - a_p)) $d)/$(pct $((b_w - a_w)) $d)/$(pct $((b_o - a_o)) $d)/$(pct $((b_x - a_x)) $d)"
-  still_t[$key]=$((${still_t[$key]} + d))
-  still_p[$key]=$((${still_p[$key]} + b_p - a_p))
-  still_w[$key]=$((${still_w[$key]} + b_w - a_w))
-  still_o[$key]=$((${still_o[$key]} + b_o - a_o))
-  still_x[$key]=$((${still_x[$key]} + b_x - a_x))
+  local line=
+  add_window still a b
   if [ "$with_loop" = 1 ]; then
     sleep_until $((t0 + LOOP_TO)); snap c
-    d=$((c_t - start_t))
-    line+="  loop $(pct $((c_p - start_p)) $d)/$(pct $((c_w - start_w)) $d)/$(pct $((c_o - start_o)) $d)/$(pct $((c_x - start_x)) $d)"
-    loop_t[$key]=$d
-    loop_p[$key]=$((c_p - start_p))
-    loop_w[$key]=$((c_w - start_w))
-    loop_o[$key]=$((c_o - start_o))
-    loop_x[$key]=$((c_x - start_x))
+    add_window loop start c
+    if [ "$again" = 1 ]; then
+      sleep_until $((t0 + AGAIN_TO)); snap e
+      add_window again c e
+    fi
   fi
   echo "  $label run $run: program/wineserver/wine services/Xvfb % $line" >&2
   end_run
@@ -300,28 +334,35 @@ prepare_wine() {
   start_xvfb "${size_list[0]}" || die "Xvfb could not start"
   end_wine
   watch_maps
-  start_program wine
+  start_program wine "${scrs[0]}"
   wait_for_window 120
   sleep 2
   end_run
 }
 
 main() {
+  # shellcheck disable=SC2034  # read through the namerefs of the table
   declare -gA still_t still_p still_w still_o still_x loop_t loop_p loop_w loop_o loop_x
-  local kinds=(wine linux)
+  # shellcheck disable=SC2034
+  declare -gA again_t again_p again_w again_o again_x
+  # Program i is the Windows build #i+1, or the Linux build, which is last.
+  local kinds=() names=() i
+  for i in "${!programs[@]}"; do
+    if [ "$i" -lt "$last" ]; then kinds+=(wine) names+=("#$((i + 1))"); else kinds+=(linux) names+=(linux); fi
+  done
   echo "saver_cpu_wine: $(date -u '+%Y-%m-%d %H:%M:%S UTC'), $(nproc) cores, load at start:$(uptime | sed 's/.*load average://')"
-  echo "  wine  $scr ($(wine --version 2>/dev/null), prefix $WINEPREFIX)"
-  echo "  linux $linux"
+  echo "  $(wine --version 2>/dev/null), prefix $WINEPREFIX"
+  for i in "${!programs[@]}"; do echo "  ${names[$i]}  ${programs[$i]}"; done
   echo "  SPEED=10; still = $(secs $STILL_FROM)-$(secs $STILL_TO) s after the first frame (ticks 240-600, in the" \
-    "title pause) x $runs fresh starts; loop = 0-$loop_seconds s after the first frame"
+    "title pause) x $runs fresh starts; loop = 0-$loop_seconds s after the first frame x $loop_runs" \
+    "$([ "$again" = 0 ] || echo "; again = the next $(secs $((AGAIN_TO - LOOP_TO))) s")"
   prepare_wine
   for size in "${size_list[@]}"; do
     for run in $(seq "$runs"); do
-      for i in 0 1; do
+      for i in "${!programs[@]}"; do
         key=$i,$size
-        label="${kinds[$i]} $size"
-        [ "$run" -gt 1 ] || { still_t[$key]=0 still_p[$key]=0 still_w[$key]=0 still_o[$key]=0 still_x[$key]=0; }
-        one_run "${kinds[$i]}" "$size" "$([ "$run" = 1 ] && echo 1 || echo 0)"
+        label="${names[$i]} $size"
+        one_run "${kinds[$i]}" "${programs[$i]}" "$size" "$([ "$run" -le "$loop_runs" ] && echo 1 || echo 0)"
       done
     done
   done
@@ -330,21 +371,22 @@ main() {
   echo
   echo "CPU share, % of one core (utime+stime from /proc, ${hz} ticks/s)"
   printf '%-6s %-10s %-6s %-12s %8s %11s %10s %8s\n' program size window measured program wineserver services Xvfb
-  local window
+  local window windows=(still loop)
+  [ "$again" = 0 ] || windows+=(again)
   for size in "${size_list[@]}"; do
-    for i in 0 1; do
+    for i in "${!programs[@]}"; do
       key=$i,$size
-      for window in still loop; do
+      for window in "${windows[@]}"; do
         local -n t=${window}_t p=${window}_p w=${window}_w o=${window}_o x=${window}_x
         local measured
         measured="$(secs "${t[$key]}") s"
-        [ "$window" = loop ] || measured+=" ($runs)"
-        if [ "$i" = 0 ]; then
-          printf '%-6s %-10s %-6s %-12s %8s %11s %10s %8s\n' "${kinds[$i]}" "$size" "$window" "$measured" \
+        if [ "$window" = still ]; then measured+=" ($runs)"; else measured+=" ($loop_runs)"; fi
+        if [ "${kinds[$i]}" = wine ]; then
+          printf '%-6s %-10s %-6s %-12s %8s %11s %10s %8s\n' "${names[$i]}" "$size" "$window" "$measured" \
             "$(pct "${p[$key]}" "${t[$key]}")" "$(pct "${w[$key]}" "${t[$key]}")" \
             "$(pct "${o[$key]}" "${t[$key]}")" "$(pct "${x[$key]}" "${t[$key]}")"
         else
-          printf '%-6s %-10s %-6s %-12s %8s %11s %10s %8s\n' "${kinds[$i]}" "$size" "$window" "$measured" \
+          printf '%-6s %-10s %-6s %-12s %8s %11s %10s %8s\n' "${names[$i]}" "$size" "$window" "$measured" \
             "$(pct "${p[$key]}" "${t[$key]}")" - - "$(pct "${x[$key]}" "${t[$key]}")"
         fi
         unset -n t p w o x

@@ -24,8 +24,23 @@ void EmptyTheQueue() {
 TEST(FramePacer, AfterARestartTheTickIsDueAtOnce) {
     FramePacer pacer(60);
     EXPECT_TRUE(pacer.WaitForTickOrMessage());
+    EXPECT_FALSE(pacer.WaitRanOut()) << "there was no wait";
     EXPECT_FALSE(pacer.Sleeping());
     EXPECT_EQ(pacer.TakeSleptTicks(), 0);
+}
+
+// The message loop leaves the queue unread after a wait whose time ran out,
+// so the pacer tells such a wait from one a message ended.
+TEST(FramePacer, AWaitTellsWhetherItsTimeRanOut) {
+    FramePacer pacer(2);  // a long frame, so the wait is a real one
+    EXPECT_TRUE(pacer.WaitForTickOrMessage());
+    pacer.PlanNext(0);
+    PostToThisThread();
+    EXPECT_FALSE(pacer.WaitForTickOrMessage());
+    EXPECT_FALSE(pacer.WaitRanOut());
+    EmptyTheQueue();
+    while (!pacer.WaitForTickOrMessage()) EmptyTheQueue();
+    EXPECT_TRUE(pacer.WaitRanOut());
 }
 
 // A still show sleeps through its unchanged ticks; a message ends the
@@ -36,6 +51,7 @@ TEST(FramePacer, AMessageEndsTheWaitButNotTheSleep) {
     EXPECT_TRUE(pacer.Sleeping());
     PostToThisThread();
     EXPECT_FALSE(pacer.WaitForTickOrMessage());
+    EXPECT_FALSE(pacer.WaitRanOut());
     EmptyTheQueue();
     EXPECT_TRUE(pacer.Sleeping());
     // Cut at once, before the first slept tick was due: none of them runs,

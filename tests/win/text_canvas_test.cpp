@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/win32/dib_surface.h"
@@ -24,9 +26,9 @@ bool InsideAny(const std::vector<PixelRect>& rects, int x, int y) {
 }
 
 struct Census {
-    int gold = 0;           // pixels of exactly the text colour
-    int changed = 0;        // pixels no longer the fill colour
-    int changedOutside = 0; // of those, outside every area noted as drawn
+    int gold = 0;            // pixels of exactly the text colour
+    int changed = 0;         // pixels no longer the fill colour
+    int changedOutside = 0;  // of those, outside every area noted as drawn
     int withoutFourthByte = 0;
 };
 
@@ -203,6 +205,95 @@ TEST(GdiTextCanvas, TextRunningOffTheSurfaceIsClipped) {
         EXPECT_LE(r.left + r.width, 60);
         EXPECT_LE(r.top + r.height, 30);
     }
+}
+
+// The caption's lines are drawn for their prints on surfaces of their own,
+// one after another, and the canvas keeps one copy for them all: a surface
+// smaller than the last, with text running off its edge, comes out as a
+// fresh canvas draws it.
+TEST(GdiTextCanvas, SurfacesOfEverySizeInTurnComeOutAsOnAFreshCanvas) {
+    struct Size {
+        int width;
+        int height;
+    };
+    const std::vector<Size> sizes = {{320, 60}, {60, 30},  {200, 20},
+                                     {320, 60}, {400, 80}, {90, 60}};
+    GdiTextCanvas reused;
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(::testing::Message() << size.width << "x" << size.height);
+        Surface surface(size.width, size.height);
+        const Census c = DrawGoldText(surface, reused, kBlackPixel, true);
+        EXPECT_GT(c.gold, 10);
+        EXPECT_EQ(c.changedOutside, 0);
+        EXPECT_EQ(c.withoutFourthByte, 0);
+
+        Surface fresh(size.width, size.height);
+        GdiTextCanvas freshCanvas;
+        DrawGoldText(fresh, freshCanvas, kBlackPixel, true);
+        EXPECT_EQ(surface.Drawn(), fresh.Drawn());
+        int differing = 0;
+        for (int y = 0; y < fresh.Height(); ++y) {
+            for (int x = 0; x < fresh.Width(); ++x) differing += fresh.At(x, y) != surface.At(x, y);
+        }
+        EXPECT_EQ(differing, 0);
+    }
+}
+
+LOGFONTW FontIn(HDC dc) {
+    LOGFONTW font{};
+    const HGDIOBJ current = GetCurrentObject(dc, OBJ_FONT);
+    EXPECT_EQ(GetObjectType(current), static_cast<DWORD>(OBJ_FONT));
+    EXPECT_EQ(GetObjectW(current, sizeof font, &font), static_cast<int>(sizeof font));
+    return font;
+}
+
+// The target's device context keeps the canvas's font from one frame to
+// the next, follows a new one, and has a font of its own again once the
+// canvas is gone.
+TEST(GdiTextCanvas, TheTargetKeepsTheCanvasFontUntilTheCanvasGoes) {
+    DibSurface dib;
+    ASSERT_TRUE(dib.Resize(320, 60));
+    const LOGFONTW own = FontIn(dib.Dc());
+    {
+        GdiTextCanvas canvas;
+        canvas.SetTarget(&dib);
+        DrawGoldText(dib.View(), canvas, kBlackPixel, true);
+        LOGFONTW kept = FontIn(dib.Dc());
+        EXPECT_EQ(kept.lfHeight, win32::FontHeightAtDpi(12, 96));
+        EXPECT_EQ(kept.lfWeight, FW_BOLD);
+
+        canvas.SetFont(FontSpec{"Times New Roman", 9, false});
+        kept = FontIn(dib.Dc());
+        EXPECT_EQ(kept.lfHeight, win32::FontHeightAtDpi(9, 96));
+        EXPECT_EQ(kept.lfWeight, FW_NORMAL);
+
+        // The same frame drawn again is the same, pixel for pixel.
+        const std::vector<Pixel> first(dib.View().Row(0), dib.View().Row(0) + 320 * 60);
+        DrawGoldText(dib.View(), canvas, kBlackPixel, true);
+        EXPECT_TRUE(std::equal(first.begin(), first.end(), dib.View().Row(0)));
+    }
+    const LOGFONTW after = FontIn(dib.Dc());
+    EXPECT_EQ(after.lfHeight, own.lfHeight);
+    EXPECT_EQ(after.lfWeight, own.lfWeight);
+    EXPECT_EQ(std::wstring(after.lfFaceName), std::wstring(own.lfFaceName));
+    EXPECT_TRUE(TextOutW(dib.Dc(), 0, 0, L"still draws", 11));
+}
+
+// The window's bitmap is made anew when the window changes size: the next
+// frame's text has the caption's font, colour and clear brush all the same.
+TEST(GdiTextCanvas, TheTargetMadeAnewGetsTheTextLookAgain) {
+    const Pixel blue = MakePixel(0, 0, 200);
+    DibSurface dib;
+    ASSERT_TRUE(dib.Resize(320, 60));
+    GdiTextCanvas canvas;
+    canvas.SetTarget(&dib);
+    const Census before = DrawGoldText(dib.View(), canvas, blue, true);
+    ASSERT_TRUE(dib.Resize(400, 80));
+    const Census after = DrawGoldText(dib.View(), canvas, blue, true);
+    EXPECT_EQ(after.gold, before.gold);
+    EXPECT_EQ(after.changed, before.changed) << "no box behind the text";
+    EXPECT_EQ(after.changedOutside, 0);
+    EXPECT_EQ(FontIn(dib.Dc()).lfHeight, win32::FontHeightAtDpi(12, 96));
 }
 
 // The caption's lines printed from GDI's drawing have GDI's very pixels, in

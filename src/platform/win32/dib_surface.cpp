@@ -9,14 +9,42 @@ DibSurface::~DibSurface() { Release(); }
 void DibSurface::Release() {
     view_ = Surface();
     if (dc_) {
+        KeepFont(nullptr);
         if (previous_) SelectObject(dc_, previous_);
         DeleteDC(dc_);
     }
     if (bitmap_) DeleteObject(bitmap_);
     dc_ = nullptr;
+    lookSet_ = false;
     bitmap_ = nullptr;
     previous_ = nullptr;
     bits_ = nullptr;
+}
+
+void DibSurface::KeepFont(HFONT font) {
+    if (!dc_ || font == keptFont_) return;
+    if (font) {
+        const HGDIOBJ before = SelectObject(dc_, font);
+        if (!before) return;
+        if (!keptFont_) fontBefore_ = before;
+    } else if (fontBefore_) {
+        SelectObject(dc_, fontBefore_);
+        fontBefore_ = nullptr;
+    }
+    keptFont_ = font;
+}
+
+void DibSurface::SetTextLook(bool clearBrush, COLORREF colour) {
+    if (!dc_) return;
+    if (!lookSet_) {
+        SetBkColor(dc_, RGB(0, 0, 0));
+        SetTextAlign(dc_, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+    }
+    if (!lookSet_ || clearBrush != clearBrush_) SetBkMode(dc_, clearBrush ? TRANSPARENT : OPAQUE);
+    if (!lookSet_ || colour != textColour_) SetTextColor(dc_, colour);
+    lookSet_ = true;
+    clearBrush_ = clearBrush;
+    textColour_ = colour;
 }
 
 bool DibSurface::Resize(int width, int height) {

@@ -6,10 +6,6 @@
 namespace ravelmoor::win32 {
 namespace {
 
-#ifndef CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
-#define CREATE_WAITABLE_TIMER_HIGH_RESOLUTION 0x00000002
-#endif
-
 constexpr std::int64_t kNanosecondsPerSecond = 1'000'000'000;
 
 bool CompositionRuns() {
@@ -33,20 +29,17 @@ FramePacer::FramePacer(int refreshHz)
     LARGE_INTEGER frequency;
     QueryPerformanceFrequency(&frequency);
     ticksPerSecond_ = frequency.QuadPart > 0 ? frequency.QuadPart : 1;
-    // A high-resolution timer keeps to the frame time without changing the
-    // whole system's timer resolution; older systems need timeBeginPeriod
-    // for a timer finer than 15.6 ms.
-    timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION,
-                                    TIMER_ALL_ACCESS);
-    if (!timer_) {
-        timer_ = CreateWaitableTimerW(nullptr, FALSE, nullptr);
-        raisedTimerResolution_ = timeBeginPeriod(1) == TIMERR_NOERROR;
-    }
+    // The wait's own time-out keeps to the frame time once the timer runs
+    // at a millisecond, not 15.6; since Windows 10 2004 the request holds
+    // for this process alone. A waitable timer would keep to it without
+    // the request, but arming one each frame is a call more, and under
+    // Wine a round trip to its server, which cost more than the rest of
+    // the wait.
+    raisedTimerResolution_ = timeBeginPeriod(1) == TIMERR_NOERROR;
     Restart();
 }
 
 FramePacer::~FramePacer() {
-    if (timer_) CloseHandle(timer_);
     if (raisedTimerResolution_) timeEndPeriod(1);
 }
 
@@ -65,23 +58,15 @@ void FramePacer::Restart() { schedule_.Start(Now()); }
 void FramePacer::PlanNext(int unchangedAhead) { schedule_.PlanNext(Now(), unchangedAhead); }
 
 bool FramePacer::WaitForTickOrMessage() {
+    waitRanOut_ = false;
     const std::int64_t wait = schedule_.WaitFrom(Now());
-    // The timer counts in 100-nanosecond units.
     if (wait < 100) return true;
-    if (!timer_) {
-        // Without a timer, the wait's own time-out, in whole milliseconds.
-        const auto milliseconds = static_cast<DWORD>((wait + 999'999) / 1'000'000);
-        return MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT,
-                                           MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT;
-    }
-    LARGE_INTEGER due;
-    due.QuadPart = -(wait / 100);  // negative: relative to now
-    if (!SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) return true;
-    const DWORD woke =
-        MsgWaitForMultipleObjectsEx(1, &timer_, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-    if (woke == WAIT_OBJECT_0) return true;
-    CancelWaitableTimer(timer_);
-    return false;
+    // In whole milliseconds, rounded up: the tick comes at most that much
+    // late, and the grid keeps the pace.
+    const auto milliseconds = static_cast<DWORD>((wait + 999'999) / 1'000'000);
+    waitRanOut_ = MsgWaitForMultipleObjectsEx(0, nullptr, milliseconds, QS_ALLINPUT,
+                                              MWMO_INPUTAVAILABLE) == WAIT_TIMEOUT;
+    return waitRanOut_;
 }
 
 void FramePacer::FramePresented() {

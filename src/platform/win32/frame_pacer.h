@@ -14,12 +14,12 @@ namespace ravelmoor::win32 {
 // Keeps the show at one tick per display refresh without spinning a core,
 // and sleeps through the ticks that would leave the screen as it is (the
 // core's TickSchedule says which, and when the next tick is due). The wait
-// is a waitable timer that lets window messages through. Where the desktop
-// compositor runs, DwmFlush after each present also waits for its next
-// pass, which follows the vertical blank: the frame then lands on the
-// display's own beat, and the grid of tick times only paces the ticks that
-// present nothing. Where DwmFlush returns at once (as under Wine), the grid
-// alone sets the pace.
+// is the message wait's own time-out, at the millisecond timer resolution
+// the pacer asks for while it lives. Where the desktop compositor runs,
+// DwmFlush after each present also waits for its next pass, which follows
+// the vertical blank: the frame then lands on the display's own beat, and
+// the grid of tick times only paces the ticks that present nothing. Where
+// DwmFlush returns at once (as under Wine), the grid alone sets the pace.
 class FramePacer {
 public:
     explicit FramePacer(int refreshHz);
@@ -38,6 +38,11 @@ public:
     // Waits until the planned tick is due or a message is waiting,
     // whichever comes first; true when the tick is due.
     bool WaitForTickOrMessage();
+
+    // Whether the last WaitForTickOrMessage waited and its time ran out:
+    // the queue had nothing in it for the whole wait, unless a message
+    // came in as the time ran out. False when the tick was due at once.
+    bool WaitRanOut() const { return waitRanOut_; }
 
     // The planned tick has come: how many ticks were slept through, which
     // run first, without drawing.
@@ -59,7 +64,7 @@ private:
 
     TickSchedule schedule_;
     bool compositorPaces_ = false;
-    HANDLE timer_ = nullptr;
+    bool waitRanOut_ = false;
     bool raisedTimerResolution_ = false;
     LONGLONG ticksPerSecond_ = 1;
 };

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "gfx/pixel_rect.h"
 #include "platform/win32/dpi.h"
 
 namespace ravelmoor::win32 {
@@ -69,6 +70,7 @@ SaverWindow::SaverWindow(HINSTANCE instance, SessionFactory makeSession)
 SaverWindow::~SaverWindow() {
     covers_.reset();
     if (window_) {
+        if (windowDc_) ReleaseDC(window_, windowDc_);
         SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
         DestroyWindow(window_);
         window_ = nullptr;
@@ -313,22 +315,30 @@ void SaverWindow::EndSleep() {
 
 void SaverWindow::Present() {
     Surface& surface = dib_.View();
-    const HDC dc = GetDC(window_);
+    // The window's own device context: asked for once, it is the window's
+    // for its life.
+    if (!windowDc_) windowDc_ = GetDC(window_);
+    const HDC dc = windowDc_;
     if (!dc) return;
     if (repaintAll_) {
         BitBlt(dc, 0, 0, surface.Width(), surface.Height(), dib_.Dc(), 0, 0, SRCCOPY);
     } else {
         // Everything outside what was drawn is black in both frames, so
-        // only the areas drawn now or in the last frame can differ.
-        const auto send = [&](const std::vector<PixelRect>& rects) {
-            for (const PixelRect& r : rects) {
-                BitBlt(dc, r.left, r.top, r.width, r.height, dib_.Dc(), r.left, r.top, SRCCOPY);
-            }
+        // only the areas drawn now or in the last frame can differ. They
+        // mostly lie over each other (a fade draws its pictures where they
+        // were), and each pixel is copied once.
+        changed_.clear();
+        const auto add = [&](const PixelRect& r) {
+            pieces_.clear();
+            AppendUncovered(r, changed_, pieces_);
+            changed_.insert(changed_.end(), pieces_.begin(), pieces_.end());
         };
-        send(surface.Drawn());
-        send(shownLastFrame_);
+        for (const PixelRect& r : surface.Drawn()) add(r);
+        for (const PixelRect& r : shownLastFrame_) add(r);
+        for (const PixelRect& r : changed_) {
+            BitBlt(dc, r.left, r.top, r.width, r.height, dib_.Dc(), r.left, r.top, SRCCOPY);
+        }
     }
-    ReleaseDC(window_, dc);
     shownLastFrame_ = surface.Drawn();
     repaintAll_ = false;
     pacer_.FramePresented();
@@ -336,18 +346,30 @@ void SaverWindow::Present() {
 
 int RunMessageLoop(SaverWindow* saver) {
     MSG message;
+    // Whether the queue can go unread before the next wait: a wait for the
+    // next tick that ran out found it empty, and the next wait ends at once
+    // for whatever has come in since. A look into an empty queue costs
+    // more than it seems (under Wine each is a round trip to its server,
+    // as each wait is), so a running show looks only when something came.
+    bool queueSeenEmpty = false;
     for (;;) {
-        while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (message.message == WM_QUIT) {
+        if (!queueSeenEmpty || !saver || !saver->WantsFrames()) {
+            while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+                if (message.message == WM_QUIT) {
+                    if (saver) saver->RethrowPendingError();
+                    return static_cast<int>(message.wParam);
+                }
+                TranslateMessage(&message);
+                DispatchMessageW(&message);
                 if (saver) saver->RethrowPendingError();
-                return static_cast<int>(message.wParam);
             }
-            TranslateMessage(&message);
-            DispatchMessageW(&message);
-            if (saver) saver->RethrowPendingError();
         }
+        queueSeenEmpty = false;
         if (saver && saver->WantsFrames()) {
-            if (saver->Pacer().WaitForTickOrMessage()) saver->Tick();
+            if (saver->Pacer().WaitForTickOrMessage()) {
+                queueSeenEmpty = saver->Pacer().WaitRanOut();
+                saver->Tick();
+            }
         } else {
             // Nothing to draw: sleep until the next message.
             if (saver) saver->EndSleep();

@@ -88,6 +88,7 @@ private:
 
     HINSTANCE instance_;
     HWND window_ = nullptr;
+    HDC windowDc_ = nullptr;
     std::unique_ptr<ScreenCovers> covers_;
     SessionFactory makeSession_;
 
@@ -96,6 +97,10 @@ private:
     GdiTextCanvas canvas_;
     FramePacer pacer_;
     std::vector<PixelRect> shownLastFrame_;
+    // The areas the present sends, none over another, and the scratch
+    // they are cut in: kept so a frame allocates nothing.
+    std::vector<PixelRect> changed_;
+    std::vector<PixelRect> pieces_;
     bool repaintAll_ = true;
     bool active_ = false;
     bool closed_ = false;

@@ -10,6 +10,11 @@
 namespace ravelmoor::win32 {
 namespace {
 
+// A copy no larger than this stays for the next frame on a surface that is
+// not the target: the caption's lines, drawn one after another for their
+// prints, each reuse the last one's bitmap and font.
+constexpr std::size_t kMostKeptCopyPixels = std::size_t{1} << 19;
+
 int Length(std::wstring_view text) {
     return static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX));
 }
@@ -22,6 +27,8 @@ GdiTextCanvas::GdiTextCanvas() : measureDc_(CreateCompatibleDC(nullptr)) {}
 
 GdiTextCanvas::~GdiTextCanvas() {
     End();
+    SetTarget(nullptr);
+    copy_.reset();
     if (measureDc_) {
         if (measurePrevious_) SelectObject(measureDc_, measurePrevious_);
         DeleteDC(measureDc_);
@@ -29,36 +36,46 @@ GdiTextCanvas::~GdiTextCanvas() {
     if (font_) DeleteObject(font_);
 }
 
-void GdiTextCanvas::ApplyState(HDC dc) {
-    if (!dc) return;
-    SetBkMode(dc, brushClear_ ? TRANSPARENT : OPAQUE);
-    SetBkColor(dc, RGB(0, 0, 0));
-    SetTextColor(dc, static_cast<COLORREF>(colour_));
-    SetTextAlign(dc, TA_LEFT | TA_TOP | TA_NOUPDATECP);
+void GdiTextCanvas::SetTarget(DibSurface* target) {
+    if (target == target_) return;
+    End();
+    if (target_ && font_ && target_->KeptFont() == font_) target_->KeepFont(nullptr);
+    target_ = target;
+}
+
+void GdiTextCanvas::ApplyState() {
+    if (drawOn_) drawOn_->SetTextLook(brushClear_, static_cast<COLORREF>(colour_));
 }
 
 void GdiTextCanvas::Begin(Surface& surface) {
     End();
     if (surface.IsEmpty()) return;
-    surface_ = &surface;
     if (target_ && target_->Holds(surface)) {
-        drawDc_ = target_->Dc();
+        drawOn_ = target_;
     } else {
-        // Not the window's bitmap: draw on a copy for the frame.
-        copy_ = std::make_unique<DibSurface>();
-        if (!copy_->Resize(surface.Width(), surface.Height())) {
-            copy_.reset();
-            surface_ = nullptr;
-            return;
+        // Not the window's bitmap: draw on a copy, at least as large, in
+        // its top-left corner. What the text puts beyond the surface is
+        // not copied back, as if it had been clipped: each pixel of text
+        // depends only on what was under it.
+        if (!copy_) copy_ = std::make_unique<DibSurface>();
+        if (copy_->Width() < surface.Width() || copy_->Height() < surface.Height()) {
+            if (!copy_->Resize(std::max(copy_->Width(), surface.Width()),
+                               std::max(copy_->Height(), surface.Height()))) {
+                copy_.reset();
+                return;
+            }
         }
         for (int y = 0; y < surface.Height(); ++y) {
             std::memcpy(copy_->View().Row(y), surface.Row(y),
                         static_cast<std::size_t>(surface.Width()) * sizeof(Pixel));
         }
-        drawDc_ = copy_->Dc();
+        drawOn_ = copy_.get();
     }
-    drawPrevious_ = font_ ? SelectObject(drawDc_, font_) : nullptr;
-    ApplyState(drawDc_);
+    surface_ = &surface;
+    drawDc_ = drawOn_->Dc();
+    // The font stays selected from frame to frame.
+    if (font_) drawOn_->KeepFont(font_);
+    ApplyState();
 }
 
 void GdiTextCanvas::End() {
@@ -69,16 +86,17 @@ void GdiTextCanvas::End() {
     // GDI may batch its drawing; the pixels must be final before anyone
     // reads or presents the memory.
     GdiFlush();
-    if (drawPrevious_) SelectObject(drawDc_, drawPrevious_);
-    if (copy_ && surface_) {
+    if (drawOn_ == copy_.get() && surface_) {
         for (int y = 0; y < surface_->Height(); ++y) {
             std::memcpy(surface_->Row(y), copy_->View().Row(y),
                         static_cast<std::size_t>(surface_->Width()) * sizeof(Pixel));
         }
     }
-    copy_.reset();
+    if (copy_ && static_cast<std::size_t>(copy_->Width()) * copy_->Height() > kMostKeptCopyPixels) {
+        copy_.reset();
+    }
+    drawOn_ = nullptr;
     drawDc_ = nullptr;
-    drawPrevious_ = nullptr;
     surface_ = nullptr;
 }
 
@@ -90,7 +108,7 @@ void GdiTextCanvas::SetDpi(int dpi) {
 
 void GdiTextCanvas::SetBrushClear(bool clear) {
     brushClear_ = clear;
-    ApplyState(drawDc_);
+    ApplyState();
 }
 
 void GdiTextCanvas::SetFont(const FontSpec& font) {
@@ -106,9 +124,9 @@ void GdiTextCanvas::SetFont(const FontSpec& font) {
     // does not delete a font that is still selected.
     const HGDIOBJ previousMeasure = SelectObject(measureDc_, made);
     if (!measurePrevious_) measurePrevious_ = previousMeasure;
-    if (drawDc_) {
-        const HGDIOBJ previousDraw = SelectObject(drawDc_, made);
-        if (!drawPrevious_) drawPrevious_ = previousDraw;
+    if (drawOn_) drawOn_->KeepFont(made);
+    for (DibSurface* holder : {target_, copy_.get()}) {
+        if (holder && font_ && holder->KeptFont() == font_) holder->KeepFont(made);
     }
     if (font_) DeleteObject(font_);
     font_ = made;
@@ -116,7 +134,7 @@ void GdiTextCanvas::SetFont(const FontSpec& font) {
 
 void GdiTextCanvas::SetFontColour(ColourRef colour) {
     colour_ = colour;
-    ApplyState(drawDc_);
+    ApplyState();
 }
 
 SIZE GdiTextCanvas::Extent(std::string_view text) { return ExtentOf(WideFromUtf8(text)); }
@@ -155,7 +173,7 @@ void GdiTextCanvas::TextOutAt(int x, int y, std::string_view text) {
 
     // GDI writes 0 into the fourth byte of the pixels it draws; the core
     // keeps every pixel's fourth byte at 0xFF.
-    Surface& drawn = copy_ ? copy_->View() : *surface_;
+    Surface& drawn = drawOn_ == copy_.get() ? copy_->View() : *surface_;
     for (int row = top; row < bottom; ++row) {
         Pixel* p = drawn.Row(row);
         for (int col = left; col < right; ++col) p[col] |= kOpaque;

@@ -16,7 +16,8 @@ namespace ravelmoor::win32 {
 
 // The text canvas on GDI. On the window's own DIB section it writes with
 // TextOutW straight into the surface's memory; any other surface is copied
-// into a DIB section of its own for the frame and back when it ends.
+// into a DIB section of the canvas's own for the frame and back when it
+// ends. The font is selected into either once and stays between frames.
 // Point sizes are taken at the DPI of the monitor the show is on (96
 // unless told), so a 12-point caption is 16 pixels high at 96 DPI and 24
 // at 144.
@@ -27,8 +28,10 @@ public:
     GdiTextCanvas(const GdiTextCanvas&) = delete;
     GdiTextCanvas& operator=(const GdiTextCanvas&) = delete;
 
-    // The DIB section that frames are normally drawn on.
-    void SetTarget(DibSurface* target) { target_ = target; }
+    // The DIB section that frames are normally drawn on. The canvas's font
+    // stays selected in it between frames; the target must outlive the
+    // canvas or be set to another first.
+    void SetTarget(DibSurface* target);
 
     // The pixels per inch that point sizes are taken at; the font of the
     // next SetFont follows it.
@@ -51,7 +54,7 @@ private:
     HDC CurrentDc() const { return drawDc_ ? drawDc_ : measureDc_; }
     SIZE Extent(std::string_view text);
     SIZE ExtentOf(std::wstring_view text);
-    void ApplyState(HDC dc);
+    void ApplyState();
 
     DibSurface* target_ = nullptr;
     HDC measureDc_ = nullptr;
@@ -59,8 +62,8 @@ private:
 
     // While a frame is begun.
     Surface* surface_ = nullptr;
+    DibSurface* drawOn_ = nullptr;  // the target or the copy
     HDC drawDc_ = nullptr;
-    HGDIOBJ drawPrevious_ = nullptr;
     std::unique_ptr<DibSurface> copy_;
 
     std::optional<FontSpec> currentFont_;
