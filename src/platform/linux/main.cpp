@@ -3,6 +3,7 @@
 // otherwise; the dialogs and a host's window are Qt's.
 #include <QApplication>
 #include <QMessageBox>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -132,6 +133,13 @@ std::unique_ptr<QApplication> StartQt(const char* programName, const std::string
     return std::make_unique<QApplication>(count, arguments);
 }
 
+// An X server that goes while a frame is being sent would end the show
+// through SIGPIPE (xcb writes without MSG_NOSIGNAL), the running flag still
+// set; ignored, the write fails and the loop finds the lost display as it
+// finds any other. Only the show's runs ignore it: the set-up dialog opens
+// a browser, which would inherit it.
+void IgnoreBrokenConnections() { std::signal(SIGPIPE, SIG_IGN); }
+
 void ShowLastResortError(const char* message, bool canShowBox) {
     std::fprintf(stderr, "ravelmoor: %s\n", message);
     // A run that a host or the session's end is stopping has nobody to read
@@ -189,6 +197,7 @@ int Run(int argc, char** argv) {
                 // first frame holds no text: Qt starts after it.
                 if (wanted.setup) startOffscreenQt();
             } else if (wanted.show) {
+                IgnoreBrokenConnections();
                 std::string error;
                 xServer = x11::Display::Open(error);
                 if (!xServer) throw std::runtime_error(error);
@@ -279,8 +288,6 @@ int Run(int argc, char** argv) {
         // stderr says it all, as for any box nobody would see.
         const bool onWayland = compositor != nullptr;
         compositor.reset();
-        // Once the show is on Wayland, Qt is offscreen or not started:
-        // stderr says it all, as for any box nobody would see.
         bool canShowBox = !onWayland && ShowsWindows(app.get());
         if (xServer) {
             // The X11 show's Qt is offscreen, for the caption's text alone:
@@ -343,6 +350,7 @@ int main(int argc, char** argv) {
                 stderr);
             return 2;
         }
+        IgnoreBrokenConnections();
         return qt::RunInHostWindow(*host.options, argc, argv);
     }
     return Run(argc, argv);

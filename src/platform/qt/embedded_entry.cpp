@@ -50,6 +50,9 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
         const std::unique_ptr<ShowRun> run = AssembleRun(settings, &options);
         const QRect area = host->Area();
         SaverSession& session = run->Start(ScreenGeometry::FullScreen(area.width(), area.height()));
+        // Declared before the show, whose caption holds fonts of Qt's:
+        // they must go before the application that made them.
+        std::optional<QGuiApplication> app;
         HostShow show(session, *host);
         // Qt is not needed for the first frame, which holds no text: it
         // goes up first, and Qt's start (its platform, its fonts) is paid
@@ -61,7 +64,7 @@ int RunInHostWindow(const HostOptions& options, int argc, char** argv) {
         // reads the host's window and the quit signals.
         qputenv("QT_QPA_PLATFORM", "offscreen");
         std::optional<QtStartMessages> starting(std::in_place, "offscreen");
-        QGuiApplication app(argc, argv);
+        app.emplace(argc, argv);
         starting.reset();
 
         show.Run();

@@ -50,6 +50,9 @@ void HostShow::Run() {
     PlanNext(Now());
 
     while (!ending_) {
+        // Late frames run tick after tick without a wait: the signal is
+        // seen here too (nothing else ends a show in the root window).
+        if (posix::QuitSignalCaught()) break;
         host_.ReadEvents();
         if (ending_) break;
         const std::int64_t now = Now();

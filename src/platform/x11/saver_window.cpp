@@ -79,6 +79,10 @@ SaverWindow::Ending SaverWindow::Run() {
     xcb_flush(connection_);
 
     while (!closing_) {
+        // Frames that each take longer than the refresh time never let the
+        // loop reach its wait, where the pipe is read: a host's SIGTERM must
+        // end the show all the same.
+        if (posix::QuitSignalCaught()) break;
         ReadEvents();
         if (display_.Lost()) return Ending::DisplayLost;
         if (closing_) break;
