@@ -49,7 +49,7 @@ private:
     Surface surface_;
     PainterTextCanvas canvas_;
     std::vector<PixelRect> shownLastFrame_;
-    std::vector<PixelRect> presentRects_;  // kept so a frame allocates nothing
+    std::vector<PixelRect> presentRects_;  // kept, so the present reuses their room
     std::vector<PixelRect> sentSoFar_;     // the same
     bool repaintAll_ = true;
     bool ending_ = false;

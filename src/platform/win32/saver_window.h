@@ -98,7 +98,7 @@ private:
     FramePacer pacer_;
     std::vector<PixelRect> shownLastFrame_;
     // The areas the present sends, none over another, and the scratch
-    // they are cut in: kept so a frame allocates nothing.
+    // they are cut in: kept, so the present reuses their room.
     std::vector<PixelRect> changed_;
     std::vector<PixelRect> pieces_;
     bool repaintAll_ = true;

@@ -88,7 +88,7 @@ private:
     std::unique_ptr<PutImagePresenter> putImage_;
     Surface surface_;
     std::vector<PixelRect> shownLastFrame_;
-    std::vector<PixelRect> presentRects_;  // kept so a frame allocates nothing
+    std::vector<PixelRect> presentRects_;  // kept, so the present reuses their room
     std::vector<PixelRect> sentSoFar_;     // the same
     TickSchedule schedule_;
     bool mapped_ = false;
