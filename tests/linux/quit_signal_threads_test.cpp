@@ -31,19 +31,25 @@ int main() {
     Expect(!QuitSignalCaught(), "a signal counts as caught before any came");
     Expect(!TakeQuitSignals(), "the pipe holds a signal before any came");
 
-    // The main thread blocks the signals, so the kernel gives each one to
-    // the worker, which keeps running until the main thread has seen it.
+    // The main thread blocks the signals and each one is sent to the
+    // worker, which keeps running until the main thread has seen it. The
+    // worker says when it takes signals: a thread may start with them
+    // blocked, and one sent before would wait for as long as it is not
+    // scheduled.
     sigset_t quitSignals;
     sigemptyset(&quitSignals);
     for (const int s : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) sigaddset(&quitSignals, s);
+    pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
+    std::atomic<bool> ready{false};
     std::atomic<bool> seen{false};
     std::thread worker([&] {
         pthread_sigmask(SIG_UNBLOCK, &quitSignals, nullptr);
+        ready.store(true);
         while (!seen.load()) usleep(1000);
     });
-    pthread_sigmask(SIG_BLOCK, &quitSignals, nullptr);
+    while (!ready.load()) usleep(1000);
     for (const int s : {SIGTERM, SIGHUP}) {
-        kill(getpid(), s);
+        pthread_kill(worker.native_handle(), s);
         for (int i = 0; i < 10000 && !QuitSignalCaught(); ++i) usleep(1000);
         Expect(QuitSignalCaught(), "a signal caught on another thread was not seen");
         bool taken = false;
