@@ -168,11 +168,18 @@ TEST_F(SdlMusicPlayerTest, MidiIsSynthesizedOnceAndThenPlaysItsRecording) {
     player.Open((dir.path() / "note.mid").string());
     player.Play();
     EXPECT_TRUE(PollUntil(player, [&] { return Loudness(Raw()) > 500; }));
+    // A size read while a buffer is being written may end inside it (the
+    // file grows a page at a time): only a size that held over one poll,
+    // a finished write, counts.
     std::set<std::uintmax_t> sizes;
+    std::uintmax_t last = 0;
     ASSERT_TRUE(PollUntil(player, [&] {
-        sizes.insert(std::filesystem::file_size(Raw()));
+        const std::uintmax_t size = std::filesystem::file_size(Raw());
+        if (size == last) sizes.insert(size);
+        last = size;
         return player.Stopped();
     }));
+    ASSERT_FALSE(sizes.empty());
     // At least one whole buffer of silence between the passes, to tell
     // them apart.
     std::this_thread::sleep_for(400ms);
