@@ -43,4 +43,12 @@ void AppendUncovered(const PixelRect& area, const std::vector<PixelRect>& holes,
     out.insert(out.end(), pieces.begin(), pieces.end());
 }
 
+void AppendDisjoint(const std::vector<PixelRect>& areas, std::vector<PixelRect>& out,
+                    std::vector<PixelRect>& scratch) {
+    for (const PixelRect& area : areas) {
+        scratch.assign(out.begin(), out.end());
+        AppendUncovered(area, scratch, out);
+    }
+}
+
 }  // namespace ravelmoor

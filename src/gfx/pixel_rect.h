@@ -28,4 +28,10 @@ bool Contains(const PixelRect& outer, const PixelRect& inner);
 void AppendUncovered(const PixelRect& area, const std::vector<PixelRect>& holes,
                      std::vector<PixelRect>& out);
 
+// The pixels of `areas` that `out` does not hold yet, appended to `out`,
+// so that no two of its rectangles overlap; `scratch` is room the caller
+// keeps, so a frame reuses it.
+void AppendDisjoint(const std::vector<PixelRect>& areas, std::vector<PixelRect>& out,
+                    std::vector<PixelRect>& scratch);
+
 }  // namespace ravelmoor

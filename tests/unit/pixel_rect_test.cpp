@@ -58,5 +58,31 @@ TEST(PixelRect, UncoveredPiecesAreTheAreaOutsideTheHolesWithoutOverlap) {
     }
 }
 
+// Two frames' rectangles, overlapping each other and among themselves,
+// become rectangles that cover their union once.
+TEST(PixelRect, DisjointPiecesCoverEveryAreaOnce) {
+    std::mt19937 random(5);
+    const auto any = [&](int limit) { return static_cast<int>(random() % limit); };
+    for (int round = 0; round < 200; ++round) {
+        std::vector<PixelRect> now, last;
+        for (int i = any(4); i > 0; --i) now.push_back({any(12), any(12), any(9), any(9)});
+        for (int i = any(4); i > 0; --i) last.push_back({any(12), any(12), any(9), any(9)});
+        std::vector<PixelRect> out, scratch;
+        AppendDisjoint(now, out, scratch);
+        AppendDisjoint(last, out, scratch);
+        for (int y = 0; y < 22; ++y) {
+            for (int x = 0; x < 22; ++x) {
+                const PixelRect pixel{x, y, 1, 1};
+                bool inAny = false;
+                for (const auto* list : {&now, &last})
+                    for (const PixelRect& r : *list) inAny = inAny || Contains(r, pixel);
+                int covering = 0;
+                for (const PixelRect& r : out) covering += Contains(r, pixel);
+                ASSERT_EQ(covering, inAny ? 1 : 0) << "round " << round << " at " << x << "," << y;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace ravelmoor

@@ -129,12 +129,8 @@ void HostShow::Present() {
     // do.
     const std::vector<PixelRect>& drawn = surface_.Drawn();
     presentRects_.clear();
-    const auto add = [this](const PixelRect& r) {
-        sentSoFar_.assign(presentRects_.begin(), presentRects_.end());
-        AppendUncovered(r, sentSoFar_, presentRects_);
-    };
-    for (const PixelRect& r : drawn) add(r);
-    for (const PixelRect& r : shownLastFrame_) add(r);
+    AppendDisjoint(drawn, presentRects_, sentSoFar_);
+    AppendDisjoint(shownLastFrame_, presentRects_, sentSoFar_);
     shownLastFrame_ = drawn;
     repaintAll_ = false;
     if (!presentRects_.empty()) host_.Present(surface_, presentRects_);

@@ -321,12 +321,8 @@ void SaverWindow::Present() {
     // sent share no pixel.
     const std::vector<PixelRect>& drawn = surface_.Drawn();
     presentRects_.clear();
-    const auto add = [this](const PixelRect& r) {
-        sentSoFar_.assign(presentRects_.begin(), presentRects_.end());
-        AppendUncovered(r, sentSoFar_, presentRects_);
-    };
-    for (const PixelRect& r : drawn) add(r);
-    for (const PixelRect& r : shownLastFrame_) add(r);
+    AppendDisjoint(drawn, presentRects_, sentSoFar_);
+    AppendDisjoint(shownLastFrame_, presentRects_, sentSoFar_);
     if (repaintWhole_)
         presentRects_.assign(1, PixelRect{0, 0, surface_.Width(), surface_.Height()});
     shownLastFrame_ = drawn;
